@@ -1,0 +1,50 @@
+#include "token/error.h"
+
+namespace vantrel {
+
+Error Error::spanned(TokenRange tokens, std::string message) {
+  if (tokens.empty()) return at(Span::call_site(), std::move(message));
+  return Error{std::move(message), tokens.first()->span, tokens.last()->span};
+}
+
+TokenStream Error::to_compile_error() const {
+  TokenStream ts;
+  ts.reserve(9);
+  ts.puncts("::", start).ident("core", start).puncts("::", start).ident("compile_error", start);
+  ts.punct('!', Spacing::Alone, start);
+  size_t g = ts.open_group(Delimiter::Brace, end);
+  ts.literal(string_literal(message), end);
+  ts.close_group(g);
+  return ts;
+}
+
+void internal_error(const std::string& message) { throw InternalError(message); }
+
+std::string string_literal(std::string_view text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('"');
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          out += "\\x";
+          out.push_back(hex[c >> 4]);
+          out.push_back(hex[c & 15]);
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,95 @@
+// The error value of every expansion: one message with a start and an end
+// span. Errors are never combined; the first one ends an expansion.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "token/token.h"
+
+namespace vantrel {
+
+struct Error {
+  std::string message;
+  Span start;
+  Span end;
+
+  // An error at one span: start and end are both `span`.
+  static Error at(Span span, std::string message) { return Error{std::move(message), span, span}; }
+  // An error spanned over a token sequence: from its first tree's span to its
+  // last tree's span (a group's span is its delimiters'); the call site when
+  // the sequence is empty.
+  static Error spanned(TokenRange tokens, std::string message);
+
+  // The compile-error form: `::core::compile_error!{"message"}`, the path and
+  // `!` at `start`, the literal and its brace group at `end`.
+  TokenStream to_compile_error() const;
+};
+
+// A broken internal invariant (never a designed reaction to user input).
+// The boundary turns it into a panic of the proc macro carrying the message.
+class InternalError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+[[noreturn]] void internal_error(const std::string& message);
+
+// Renders `text` as a Rust string literal (quotes and escapes included).
+std::string string_literal(std::string_view text);
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}      // NOLINT(google-explicit-constructor)
+  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
+
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() & { return std::get<0>(v_); }
+  const T& value() const& { return std::get<0>(v_); }
+  T&& value() && { return std::get<0>(std::move(v_)); }
+  T& operator*() & { return value(); }
+  T* operator->() { return &value(); }
+  const Error& error() const& { return std::get<1>(v_); }
+  Error&& error() && { return std::get<1>(std::move(v_)); }
+
+ private:
+  std::variant<T, Error> v_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error error) : err_(std::move(error)), failed_(true) {}  // NOLINT(google-explicit-constructor)
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const Error& error() const& { return err_; }
+  Error&& error() && { return std::move(err_); }
+
+ private:
+  Error err_;
+  bool failed_ = false;
+};
+
+using Status = Result<void>;
+
+}  // namespace vantrel
+
+// Evaluates a Result-valued expression; on error returns the error from the
+// enclosing function, otherwise declares `var` holding the value.
+#define VT_CONCAT_INNER(a, b) a##b
+#define VT_CONCAT(a, b) VT_CONCAT_INNER(a, b)
+#define VT_TRY(var, expr)                                                                         \
+  auto VT_CONCAT(vt_try_, __LINE__) = (expr);                                                     \
+  if (!VT_CONCAT(vt_try_, __LINE__).ok()) return std::move(VT_CONCAT(vt_try_, __LINE__)).error(); \
+  auto var = std::move(VT_CONCAT(vt_try_, __LINE__)).value()
+// For Status-valued expressions.
+#define VT_CHECK(expr)                                        \
+  do {                                                        \
+    auto vt_check_ = (expr);                                  \
+    if (!vt_check_.ok()) return std::move(vt_check_).error(); \
+  } while (0)
