@@ -1,0 +1,299 @@
+#include "quote/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+namespace {
+
+// Compact rendering that shows what to_string() hides: joint punctuation
+// carries a trailing '+', raw identifiers their `r#`, literals a `lit:`
+// prefix, and group nesting the delimiters.
+std::string shape(TokenRange r) {
+  std::string out;
+  for (const Token& t : r.trees()) {
+    if (!out.empty()) out += ' ';
+    switch (t.kind) {
+      case TokenKind::Ident: out += t.ident_text(); break;
+      case TokenKind::Literal: out += "lit:" + t.text; break;
+      case TokenKind::Punct:
+        out += t.text;
+        if (t.spacing == Spacing::Joint) out += '+';
+        break;
+      case TokenKind::Group: {
+        const char* d[] = {"()", "{}", "[]", "<>"};
+        std::string inner = shape(TokenRange::group_contents(&t));
+        out += d[static_cast<int>(t.delim)][0];
+        if (!inner.empty()) out += " " + inner + " ";
+        out += d[static_cast<int>(t.delim)][1];
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> spans(const TokenStream& s) {
+  std::vector<uint32_t> v;
+  for (const Token& t : s.tokens()) v.push_back(t.span.id);
+  return v;
+}
+
+// A stream of the given identifiers, each with the given span.
+TokenStream idents(std::initializer_list<const char*> names, Span span) {
+  TokenStream s;
+  for (const char* n : names) s.ident(n, span);
+  return s;
+}
+
+TEST(QuoteTemplate, TokensAndSpacing) {
+  struct Case {
+    const char* text;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"a::b", "a :+ : b"},
+      {"a : : b", "a : : b"},
+      {"x => y -> z", "x =+ > y -+ > z"},
+      {"&'a mut T", "& '+ a mut T"},
+      {"<'static, '_>", "< '+ static , '+ _ >"},
+      {"#[doc(hidden)]", "# [ doc ( hidden ) ]"},
+      {"#![allow(dead_code)]", "#+ ! [ allow ( dead_code ) ]"},
+      {"r#type r#x", "r#type r#x"},
+      {"0 1u8 0x1F 1_000 2.5 1e-3 3.0f32", "lit:0 lit:1u8 lit:0x1F lit:1_000 lit:2.5 lit:1e-3 lit:3.0f32"},
+      {"0..n self.0 1.max", "lit:0 .+ . n self . lit:0 lit:1 . max"},
+      {R"("s" "q\"x" r"raw" r#"h"q"# b"b" br"r" c"c")",
+       R"(lit:"s" lit:"q\"x" lit:r"raw" lit:r#"h"q"# lit:b"b" lit:br"r" lit:c"c")"},
+      {R"('c' '\n' '\'' b'x' 'é')", R"(lit:'c' lit:'\n' lit:'\'' lit:b'x' lit:'é')"},
+      {"a // line comment\n /* block */ b", "a b"},
+      {"&&x || !y", "&+ & x |+ | ! y"},
+  };
+  for (const Case& c : cases) {
+    DynamicTemplate t(c.text);
+    EXPECT_EQ(shape(t.expand()), c.shape) << c.text;
+  }
+}
+
+TEST(QuoteTemplate, CompiledAndDynamicAgree) {
+  TokenStream x = idents({"X"}, Span{3});
+  TokenStream got = quote<"pub(crate) fn f<'a>(&'a self) -> #x { #![inner] #[a] match 1 { _ => () } }">(x);
+  TokenStream dyn =
+      DynamicTemplate("pub(crate) fn f<'a>(&'a self) -> #x { #![inner] #[a] match 1 { _ => () } }").expand(x);
+  EXPECT_EQ(shape(got), shape(dyn));
+  EXPECT_EQ(spans(got), spans(dyn));
+  EXPECT_EQ(got.to_string(),
+            "pub ( crate ) fn f < 'a > ( & 'a self ) -> X { #! [ inner ] # [ a ] match 1 { _ => () } }");
+}
+
+TEST(QuoteTemplate, KindsOfTemplateTokens) {
+  TokenStream s = quote<"r#fn 'a 7 \"s\"">();
+  ASSERT_EQ(s.flat_size(), 5u);
+  const auto& t = s.tokens();
+  EXPECT_TRUE(t[0].is_ident() && t[0].raw && t[0].text == "fn");
+  EXPECT_TRUE(t[1].is_punct('\'') && t[1].spacing == Spacing::Joint);
+  EXPECT_TRUE(t[2].is_ident("a"));
+  EXPECT_TRUE(t[3].is_literal() && t[3].text == "7");
+  EXPECT_TRUE(t[4].is_literal() && t[4].text == "\"s\"");
+}
+
+TEST(QuoteTemplate, NestedGroupsHaveExtents) {
+  TokenStream inner = idents({"p", "q", "r"}, Span{5});
+  TokenStream s = quote<"a ( b [ c { #inner } ] ) d {}">(inner);
+  EXPECT_EQ(shape(s), "a ( b [ c { p q r } ] ) d {}");
+  const auto& t = s.tokens();
+  ASSERT_EQ(t.size(), 11u);
+  EXPECT_TRUE(t[1].is_group(Delimiter::Parenthesis));
+  EXPECT_EQ(t[1].extent, 7u);
+  EXPECT_TRUE(t[3].is_group(Delimiter::Bracket));
+  EXPECT_EQ(t[3].extent, 5u);
+  EXPECT_TRUE(t[5].is_group(Delimiter::Brace));
+  EXPECT_EQ(t[5].extent, 3u);
+  EXPECT_TRUE(t[10].is_group(Delimiter::Brace));
+  EXPECT_EQ(t[10].extent, 0u);
+}
+
+TEST(QuoteTemplate, SpansOfTemplateTokens) {
+  TokenStream v = idents({"v"}, Span{9});
+  TokenStream call = quote<"#[x] f(#v);">(v);
+  EXPECT_EQ(spans(call), (std::vector<uint32_t>{0, 0, 0, 0, 0, 9, 0}));
+  TokenStream given = quote_spanned<"#[x] f(#v);">(Span{4}, v);
+  EXPECT_EQ(spans(given), (std::vector<uint32_t>{4, 4, 4, 4, 4, 9, 4}));
+  EXPECT_EQ(shape(call), shape(given));
+
+  TokenStream out = idents({"pre"}, Span{1});
+  quote_into<"a #v">(out, v);
+  quote_spanned_into<"b">(out, Span{2});
+  EXPECT_EQ(shape(out), "pre a v b");
+  EXPECT_EQ(spans(out), (std::vector<uint32_t>{1, 0, 9, 2}));
+}
+
+// Syntax-node stand-ins: one prints through a member, one through a free
+// function found by argument-dependent lookup.
+struct Path {
+  std::vector<std::string> segments;
+  Span span;
+  void to_tokens(TokenStream& out) const {
+    for (size_t i = 0; i < segments.size(); ++i) {
+      if (i) out.puncts("::", span);
+      out.ident(segments[i], span);
+    }
+  }
+};
+struct Lifetime {
+  std::string name;
+  Span span;
+};
+void to_tokens(const Lifetime& l, TokenStream& out) { out.lifetime(l.name, l.span); }
+
+TEST(QuoteInterpolation, EveryValueKindKeepsItsSpans) {
+  TokenStream stream = idents({"s1", "s2"}, Span{11});
+  TokenStream source = idents({"skip", "r1", "r2", "skip"}, Span{12});
+  TokenRange range(source.tokens().data() + 1, source.tokens().data() + 3);
+  Token tok = make_ident("t", Span{13});
+  Path path{{"a", "b"}, Span{14}};
+  Lifetime lt{"x", Span{15}};
+  const Path* ptr = &path;
+  const Path* null = nullptr;
+  std::optional<Lifetime> some = lt;
+  std::optional<Lifetime> none;
+  auto owned = std::make_unique<TokenStream>(idents({"u"}, Span{16}));
+  std::unique_ptr<TokenStream> empty_owned;
+
+  TokenStream s = quote<"[#stream] [#range] [#tok] [#path] [#lt] [#ptr #null] [#some #none] [#owned #empty_owned]">(
+      stream, range, tok, path, lt, ptr, null, some, none, owned, empty_owned);
+  EXPECT_EQ(s.to_string(), "[ s1 s2 ] [ r1 r2 ] [ t ] [ a :: b ] [ 'x ] [ a :: b ] [ 'x ] [ u ]");
+  std::vector<uint32_t> want = {0, 11, 11, 0, 12, 12, 0,  13, 0, 14, 14, 14, 14,
+                                0, 15, 15, 0, 14, 14, 14, 14, 0, 15, 15, 0,  16};
+  EXPECT_EQ(spans(s), want);
+}
+
+TEST(QuoteInterpolation, NameUsedTwiceTakesOneArgument) {
+  Token a = make_ident("A", Span{2});
+  Token b = make_ident("B", Span{3});
+  EXPECT_EQ(quote<"#a #b #a">(a, b).to_string(), "A B A");
+  EXPECT_EQ(DynamicTemplate("#a #b #a").arity(), 2u);
+}
+
+TEST(QuoteInterpolation, PunctuationBeforeInterpolationIsAlone) {
+  TokenStream lt;
+  lt.lifetime("pin");
+  Token id = make_ident("x");
+  EXPECT_EQ(shape(quote<"&#lt ::#id ,#id">(lt, id)), "& '+ pin :+ : x , x");
+}
+
+TEST(QuoteRepetition, SeparatorsLockstepAndPlainValues) {
+  std::vector<Token> names = {make_ident("a", Span{1}), make_ident("b", Span{2}), make_ident("c", Span{3})};
+  std::vector<TokenStream> types = {idents({"A"}, Span{4}), idents({"B"}, Span{5}), idents({"C"}, Span{6})};
+  TokenStream lt;
+  lt.lifetime("pin", Span{7});
+  TokenStream s = quote<"struct S { #(#names: &#lt #types),* }">(names, lt, types);
+  EXPECT_EQ(s.to_string(), "struct S { a : & 'pin A , b : & 'pin B , c : & 'pin C }");
+  // The separator carries the template's span; the values keep theirs.
+  const auto& t = s.tokens();
+  EXPECT_EQ(t[3].span.id, 1u);
+  EXPECT_EQ(t[6].span.id, 7u);
+  EXPECT_EQ(t[8].span.id, 4u);
+  EXPECT_TRUE(t[9].is_punct(',') && t[9].span.id == 0u);
+
+  struct Case {
+    size_t count;
+    const char* shape;
+  };
+  const Case cases[] = {{0, "f ()"}, {1, "f ( a )"}, {2, "f ( a =+ > a )"}};
+  for (const Case& c : cases) {
+    std::vector<Token> xs(c.count, make_ident("a"));
+    EXPECT_EQ(shape(quote<"f(#(#xs)=>*)">(xs)), c.shape) << c.count;
+  }
+  std::array<Token, 2> arr = {make_ident("p"), make_ident("q")};
+  EXPECT_EQ(shape(quote<"#(#arr;)*">(arr)), "p ; q ;");
+  std::span<const Token> view(arr);
+  EXPECT_EQ(shape(quote<"#( #view ) , *">(view)), "p , q");
+}
+
+TEST(QuoteRepetition, NestedRepetitionsAndGroupsInside) {
+  std::vector<Token> variants = {make_ident("A"), make_ident("B")};
+  std::vector<std::vector<Token>> fields = {{make_ident("x"), make_ident("y")}, {make_ident("z")}};
+  Token e = make_ident("E");
+  TokenStream s = quote<"#(#e::#variants { #(#fields: ()),* })*">(e, variants, fields);
+  EXPECT_EQ(s.to_string(), "E :: A { x : () , y : () } E :: B { z : () }");
+  // Extents of groups written inside repetitions cover every iteration.
+  EXPECT_TRUE(same_tokens(s, DynamicTemplate("E::A { x: (), y: () } E::B { z: () }").expand()));
+}
+
+TEST(QuoteRepetition, MisuseIsInternalError) {
+  std::vector<Token> two = {make_ident("a"), make_ident("b")};
+  std::vector<Token> three = {make_ident("a"), make_ident("b"), make_ident("c")};
+  Token plain = make_ident("p");
+  EXPECT_THROW((void)quote<"#(#x #y)*">(two, three), InternalError);
+  EXPECT_THROW((void)quote<"#(#p)*">(plain), InternalError);
+  EXPECT_THROW((void)quote<"#x">(two), InternalError);
+  TokenStream grouped = quote<"(a)">();
+  EXPECT_THROW((void)quote<"#g">(grouped.tokens()[0]), InternalError);
+  try {
+    (void)quote<"#(#x #y),*">(two, three);
+    FAIL();
+  } catch (const InternalError& e) {
+    EXPECT_NE(std::string(e.what()).find("`#x` has 2 elements, `#y` has 3"), std::string::npos) << e.what();
+  }
+}
+
+TEST(QuoteErrors, BrokenTemplatesAreInternalErrors) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a ) b", "unbalanced closing delimiter at offset 2"},
+      {"( a ]", "unbalanced closing delimiter at offset 4"},
+      {"{ a", "unclosed delimiter at offset 0"},
+      {"\"abc", "unterminated literal or comment at offset 0"},
+      {"r#\"abc\"", "unterminated literal or comment at offset 0"},
+      {"/* x", "unterminated literal or comment at offset 0"},
+      {"' x", "`'` starts neither a lifetime nor a character literal at offset 0"},
+      {"#(#x)", "must end with an optional separator and `*` at offset 0"},
+      {"#(#x),", "must end with an optional separator and `*`"},
+      {"#(a b)*", "repetition without any interpolation at offset 0"},
+      {"a \\ b", "unexpected character at offset 2"},
+      {"a ` b", "unexpected character at offset 2"},
+  };
+  for (const Case& c : cases) {
+    try {
+      DynamicTemplate t(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const InternalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.text << ": " << e.what();
+    }
+  }
+  DynamicTemplate two("#a #b");
+  Token a = make_ident("a");
+  EXPECT_THROW((void)two.expand(a), InternalError);
+}
+
+TEST(QuoteHelpers, IdentifiersAndIndexLiterals) {
+  Token id = make_ident("Foo", Span{8});
+  EXPECT_TRUE(id.is_ident("Foo") && id.span.id == 8u);
+  Token raw = make_ident("r#type", Span{2});
+  EXPECT_TRUE(raw.is_ident() && raw.raw && raw.text == "type");
+  for (const char* bad : {"", "1x", "a-b", "r#", "a b"}) EXPECT_THROW((void)make_ident(bad), InternalError) << bad;
+
+  Token proj = format_ident(id.span, "__", id, "Projection");
+  EXPECT_TRUE(proj.is_ident("__FooProjection") && proj.span.id == 8u);
+  Token from_raw = format_ident(raw.span, "__", raw, "ProjectionRef");
+  EXPECT_TRUE(from_raw.is_ident("__typeProjectionRef") && from_raw.span.id == 2u);
+  EXPECT_TRUE(format_ident(Span{}, "__field", 3u).is_ident("__field3"));
+  EXPECT_TRUE(format_ident(Span{}, std::string("_"), 0).is_ident("_0"));
+  EXPECT_THROW((void)format_ident(Span{}, "a", "-", "b"), InternalError);
+
+  Token lit = index_literal(12, Span{6});
+  EXPECT_TRUE(lit.is_literal() && lit.text == "12" && lit.span.id == 6u);
+  EXPECT_EQ(shape(quote<"&this.#i">(index_literal(0))), "& this . lit:0");
+}
+
+}  // namespace
+}  // namespace vantrel
