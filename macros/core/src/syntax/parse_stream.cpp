@@ -1,0 +1,241 @@
+#include "syntax/parse_stream.h"
+
+#include "syntax/keywords.h"
+
+namespace vantrel::syntax {
+
+namespace {
+std::string_view closing_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return "`)`";
+    case Delimiter::Brace: return "`}`";
+    case Delimiter::Bracket: return "`]`";
+    case Delimiter::None: break;
+  }
+  return "";
+}
+}  // namespace
+
+std::string_view delimiter_name(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return "parentheses";
+    case Delimiter::Brace: return "curly braces";
+    case Delimiter::Bracket: return "square brackets";
+    case Delimiter::None: break;
+  }
+  return "invisible group";
+}
+
+const Token* ParseStream::enter_invisible(const Token* p) const {
+  // The contents of a group directly follow it, and an empty group's next
+  // sibling does too, so entering and skipping are the same step.
+  while (p != end_ && p->is_group(Delimiter::None)) ++p;
+  return p;
+}
+
+Span ParseStream::span() const {
+  const Token* p = enter_invisible(pos_);
+  return p == end_ ? scope_ : p->span;
+}
+
+const Token* ParseStream::peek_token(size_t n) const {
+  const Token* p = enter_invisible(pos_);
+  for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
+  return p == end_ ? nullptr : p;
+}
+
+bool ParseStream::peek_ident() const {
+  const Token* p = peek_token();
+  return p && p->is_ident();
+}
+
+bool ParseStream::peek_ident_not_keyword() const {
+  const Token* p = peek_token();
+  return p && p->is_ident() && (p->raw || !is_keyword(p->text));
+}
+
+bool ParseStream::peek_keyword(std::string_view kw) const {
+  const Token* p = peek_token();
+  return p && p->is_ident(kw);
+}
+
+bool ParseStream::peek_punct(std::string_view op) const {
+  const Token* p = enter_invisible(pos_);
+  for (size_t i = 0; i < op.size(); ++i, ++p) {
+    if (p == end_ || !p->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
+  }
+  return true;
+}
+
+bool ParseStream::peek_lifetime() const {
+  const Token* p = enter_invisible(pos_);
+  return p != end_ && p->is_punct('\'') && p->spacing == Spacing::Joint && p + 1 != end_ && p[1].is_ident();
+}
+
+bool ParseStream::peek_literal() const {
+  const Token* p = peek_token();
+  return p && p->is_literal();
+}
+
+bool ParseStream::peek_group(Delimiter d) const {
+  const Token* p = d == Delimiter::None ? cursor() : peek_token();
+  return p && p->is_group(d);
+}
+
+bool ParseStream::peek_keyword_at(size_t n, std::string_view kw) const {
+  const Token* p = peek_token(n);
+  return p && p->is_ident(kw);
+}
+
+bool ParseStream::peek_punct_at(size_t n, char c) const {
+  const Token* p = peek_token(n);
+  return p && p->is_punct(c);
+}
+
+bool ParseStream::peek_ident_at(size_t n) const {
+  const Token* p = peek_token(n);
+  return p && p->is_ident();
+}
+
+Result<Ident> ParseStream::parse_ident() {
+  const Token* p = enter_invisible(pos_);
+  if (p != end_ && p->is_ident()) {
+    if (!p->raw && is_keyword(p->text)) {
+      return Error::at(p->span, "expected identifier, found keyword `" + p->text + "`");
+    }
+    pos_ = p + 1;
+    return *p;
+  }
+  return expected("identifier");
+}
+
+Result<Ident> ParseStream::parse_any_ident() {
+  const Token* p = enter_invisible(pos_);
+  if (p != end_ && p->is_ident()) {
+    pos_ = p + 1;
+    return *p;
+  }
+  return expected("identifier");
+}
+
+Result<Span> ParseStream::parse_keyword(std::string_view kw) {
+  const Token* p = enter_invisible(pos_);
+  if (p != end_ && p->is_ident(kw)) {
+    pos_ = p + 1;
+    return p->span;
+  }
+  return expected("`" + std::string(kw) + "`");
+}
+
+Result<Punct> ParseStream::parse_punct(std::string_view op) {
+  if (!peek_punct(op)) return error_plain("expected `" + std::string(op) + "`");
+  const Token* p = enter_invisible(pos_);
+  Punct out;
+  for (size_t i = 0; i < op.size() && i < out.spans.size(); ++i) out.spans[i] = p[i].span;
+  for (size_t i = op.size(); i < out.spans.size(); ++i) out.spans[i] = p[0].span;
+  pos_ = p + op.size();
+  return out;
+}
+
+Result<Lifetime> ParseStream::parse_lifetime() {
+  if (!peek_lifetime()) return expected("lifetime");
+  const Token* p = enter_invisible(pos_);
+  pos_ = p + 2;
+  return Lifetime{p[0].span, p[1]};
+}
+
+Result<Token> ParseStream::parse_literal() {
+  const Token* p = enter_invisible(pos_);
+  if (p != end_ && p->is_literal()) {
+    pos_ = p + 1;
+    return *p;
+  }
+  return expected("literal");
+}
+
+Result<GroupStream> ParseStream::delimited(Delimiter d) {
+  const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
+  if (p == end_ || !p->is_group(d)) return expected(delimiter_name(d));
+  if (depth_ + 1 > kMaxDepth) return Error::at(p->span, std::string(kTooDeepMessage));
+  pos_ = TokenRange::next_tree(p);
+  return GroupStream{p->span, d, ParseStream(TokenRange::group_contents(p), p->span, d, depth_ + 1)};
+}
+
+Result<GroupStream> ParseStream::parenthesized() { return delimited(Delimiter::Parenthesis); }
+Result<GroupStream> ParseStream::braced() { return delimited(Delimiter::Brace); }
+Result<GroupStream> ParseStream::bracketed() { return delimited(Delimiter::Bracket); }
+Result<GroupStream> ParseStream::parse_invisible_group() { return delimited(Delimiter::None); }
+
+Result<GroupStream> ParseStream::parse_any_group() {
+  const Token* p = enter_invisible(pos_);
+  if (p == end_ || !p->is_group()) return expected("delimiter");
+  return delimited(p->delim);
+}
+
+const Token* ParseStream::next_tree() {
+  if (pos_ == end_) return nullptr;
+  const Token* t = pos_;
+  pos_ = TokenRange::next_tree(pos_);
+  return t;
+}
+
+TokenStream ParseStream::parse_rest() {
+  TokenStream ts;
+  ts.append(rest());
+  pos_ = end_;
+  return ts;
+}
+
+Status ParseStream::expect_end() const {
+  if (pos_ == end_) return {};
+  if (delim_ == Delimiter::None) return Error::at(pos_->span, "unexpected token");
+  return Error::at(pos_->span, "unexpected token, expected " + std::string(closing_text(delim_)));
+}
+
+Error ParseStream::error(std::string_view message) const {
+  const Token* p = enter_invisible(pos_);
+  if (p == end_) return Error::at(scope_, "unexpected end of input, " + std::string(message));
+  return Error::at(p->span, std::string(message));
+}
+
+Error ParseStream::error_plain(std::string_view message) const { return Error::at(span(), std::string(message)); }
+
+bool Lookahead::peek(bool matched, std::string_view name) {
+  if (!matched) names_.emplace_back(name);
+  return matched;
+}
+
+bool Lookahead::peek_keyword(std::string_view kw) {
+  if (ps_.peek_keyword(kw)) return true;
+  names_.push_back("`" + std::string(kw) + "`");
+  return false;
+}
+
+bool Lookahead::peek_punct(std::string_view op) {
+  if (ps_.peek_punct(op)) return true;
+  names_.push_back("`" + std::string(op) + "`");
+  return false;
+}
+
+bool Lookahead::peek_ident() { return peek(ps_.peek_ident_not_keyword(), "identifier"); }
+bool Lookahead::peek_lifetime() { return peek(ps_.peek_lifetime(), "lifetime"); }
+bool Lookahead::peek_literal() { return peek(ps_.peek_literal(), "literal"); }
+bool Lookahead::peek_group(Delimiter d) { return peek(ps_.peek_group(d), delimiter_name(d)); }
+
+Error Lookahead::error() const {
+  switch (names_.size()) {
+    case 0: return ps_.is_empty() ? ps_.error_plain("unexpected end of input") : ps_.error_plain("unexpected token");
+    case 1: return ps_.expected(names_[0]);
+    case 2: return ps_.expected(names_[0] + " or " + names_[1]);
+    default: break;
+  }
+  std::string msg = "one of: ";
+  for (size_t i = 0; i < names_.size(); ++i) {
+    if (i) msg += ", ";
+    msg += names_[i];
+  }
+  return ps_.expected(msg);
+}
+
+}  // namespace vantrel::syntax

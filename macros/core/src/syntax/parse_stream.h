@@ -1,0 +1,205 @@
+// The parse cursor: a small copyable view of the token trees left to parse
+// in one scope (the whole input, or one group's contents).
+//
+// Invisible (None-delimited) groups are transparent to the identifier,
+// punctuation, literal, lifetime and delimited-group look-ups: those step
+// into them. `peek_invisible_group` sees them as groups, for nodes that keep
+// them (a type or expression passed through a macro_rules fragment).
+//
+// Errors: every failed expectation is reported on the first offending
+// token; at the end of the scope the message is prefixed "unexpected end of
+// input, " and placed on the scope's span (the call site at top level, the
+// group's span inside a group). Punctuation errors at the end keep their
+// plain form ("expected `,`").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/common.h"
+#include "token/error.h"
+#include "token/token.h"
+
+namespace vantrel::syntax {
+
+// Nesting beyond this depth (groups, nested types, expressions, patterns,
+// operator chains) is refused with kTooDeepMessage, so that printing,
+// visiting and destroying the tree, which recurse, stay within a small stack.
+inline constexpr uint32_t kMaxDepth = 256;
+inline constexpr std::string_view kTooDeepMessage = "nesting too deep";
+
+class ParseStream;
+
+// A delimited group's contents as a stream of their own, and the group's span.
+struct GroupStream;
+
+class ParseStream {
+ public:
+  // `scope` is where end-of-input errors go; `delim` the delimiter of the
+  // enclosing group (None at top level) for the leftover-token message.
+  explicit ParseStream(TokenRange range, Span scope = Span::call_site(), Delimiter delim = Delimiter::None,
+                       uint32_t depth = 0)
+      : pos_(range.begin()), end_(range.end()), scope_(scope), delim_(delim), depth_(depth) {}
+
+  // ---- position ----
+  bool is_empty() const { return pos_ == end_; }
+  // The current token tree (not entering invisible groups); null at the end.
+  const Token* cursor() const { return pos_ == end_ ? nullptr : pos_; }
+  const Token* end_ptr() const { return end_; }
+  // A copy to parse ahead speculatively; `advance_to` moves to where it got.
+  ParseStream fork() const { return *this; }
+  void advance_to(const ParseStream& fork) { pos_ = fork.pos_; }
+  // The span of the next token, or of the scope at the end.
+  Span span() const;
+  Span scope_span() const { return scope_; }
+  Delimiter scope_delimiter() const { return delim_; }
+  // The tokens from `start` (an earlier fork of this stream) up to here.
+  TokenRange since(const ParseStream& start) const { return TokenRange(start.pos_, pos_); }
+  // Every remaining tree, unparsed.
+  TokenRange rest() const { return TokenRange(pos_, end_); }
+
+  // The token `n` tokens ahead (0 = next), entering invisible groups and
+  // counting a delimited group as one token; null past the end.
+  const Token* peek_token(size_t n = 0) const;
+
+  // ---- look-ahead (never fails, never moves) ----
+  bool peek_ident() const;                       // any identifier, keywords included
+  bool peek_ident_not_keyword() const;           // what parse_ident accepts
+  bool peek_keyword(std::string_view kw) const;  // a non-raw identifier with this text
+  bool peek_punct(std::string_view op) const;    // leading characters joint; the last one any spacing
+  bool peek_lifetime() const;
+  bool peek_literal() const;
+  bool peek_group(Delimiter d) const;
+  bool peek_invisible_group() const { return pos_ != end_ && pos_->is_group(Delimiter::None); }
+  // The same look-ups `n` tokens ahead (as counted by peek_token).
+  bool peek_keyword_at(size_t n, std::string_view kw) const;
+  bool peek_punct_at(size_t n, char c) const;
+  bool peek_ident_at(size_t n) const;
+
+  // ---- consuming ----
+  // An identifier that is not a keyword (a raw identifier always is one):
+  // "expected identifier" / "expected identifier, found keyword `fn`".
+  Result<Ident> parse_ident();
+  // Any identifier, keywords included.
+  Result<Ident> parse_any_ident();
+  // The keyword `kw`: "expected `kw`".
+  Result<Span> parse_keyword(std::string_view kw);
+  // Punctuation `op`: "expected `op`".
+  Result<Punct> parse_punct(std::string_view op);
+  Result<Lifetime> parse_lifetime();  // "expected lifetime"
+  Result<Token> parse_literal();      // "expected literal"
+  // A group's contents: "expected parentheses" / "expected curly braces" /
+  // "expected square brackets"; refused with kTooDeepMessage beyond kMaxDepth.
+  Result<GroupStream> parenthesized();
+  Result<GroupStream> braced();
+  Result<GroupStream> bracketed();
+  Result<GroupStream> delimited(Delimiter d);
+  // Any delimited group (not invisible): "expected delimiter".
+  Result<GroupStream> parse_any_group();
+  // The next invisible group (peek_invisible_group must hold).
+  Result<GroupStream> parse_invisible_group();
+  // One token tree, whatever it is (null at the end); a step for custom grammars.
+  const Token* next_tree();
+  // All remaining trees as tokens.
+  TokenStream parse_rest();
+  // Succeeds when nothing is left: "unexpected token" at top level,
+  // "unexpected token, expected `)`" (or `}` `]`) inside a group.
+  Status expect_end() const;
+
+  // ---- errors ----
+  // `message` on the next token, or on the scope at the end (then prefixed
+  // "unexpected end of input, ").
+  Error error(std::string_view message) const;
+  // "expected {what}" with the end-of-input prefix rule.
+  Error expected(std::string_view what) const { return error("expected " + std::string(what)); }
+  // `message` on the next token, or on the scope at the end, unprefixed.
+  Error error_plain(std::string_view message) const;
+
+  // ---- depth ----
+  uint32_t depth() const { return depth_; }
+  // The error for input nested deeper than kMaxDepth, on the next token.
+  Error too_deep() const { return error_plain(kTooDeepMessage); }
+
+ private:
+  friend class Nest;
+  // Skips into invisible groups from `p`.
+  const Token* enter_invisible(const Token* p) const;
+
+  const Token* pos_;
+  const Token* end_;
+  Span scope_;
+  Delimiter delim_;
+  uint32_t depth_;
+};
+
+struct GroupStream {
+  Span span;
+  Delimiter delim;
+  ParseStream content;
+};
+
+// Counts one level of nesting for a recursive parse in the same stream:
+//   Nest nest(ps); if (nest.too_deep()) return ps.too_deep();
+class [[nodiscard]] Nest {
+ public:
+  explicit Nest(ParseStream& ps) : ps_(ps) { ++ps_.depth_; }
+  ~Nest() { --ps_.depth_; }
+  Nest(const Nest&) = delete;
+  Nest& operator=(const Nest&) = delete;
+  bool too_deep() const { return ps_.depth_ > kMaxDepth; }
+
+ private:
+  ParseStream& ps_;
+};
+
+// Look-ahead over several alternatives that remembers what it tried, for
+// "expected X", "expected X or Y" and "expected one of: X, Y, Z".
+class Lookahead {
+ public:
+  explicit Lookahead(const ParseStream& ps) : ps_(ps) {}
+  bool peek_keyword(std::string_view kw);
+  bool peek_punct(std::string_view op);
+  bool peek_ident();  // "identifier": what parse_ident accepts
+  bool peek_lifetime();
+  bool peek_literal();
+  bool peek_group(Delimiter d);
+  // Any other look-up, under the given name (e.g. "type").
+  bool peek(bool matched, std::string_view name);
+  Error error() const;
+
+ private:
+  const ParseStream& ps_;
+  std::vector<std::string> names_;
+};
+
+// Name of a delimiter in messages: "parentheses", "curly braces", "square brackets".
+std::string_view delimiter_name(Delimiter d);
+
+// A parser for node type T, found by parse_all<T>; each family specialises
+// it for its nodes (Type, Path, Item, Generics, Expr, ...).
+template <class T>
+Result<T> parse_node(ParseStream& ps);
+
+// Parses the whole range as one T, requiring every token consumed.
+template <class T>
+Result<T> parse_all(TokenRange tokens, Span scope = Span::call_site()) {
+  ParseStream ps(tokens, scope);
+  VT_TRY(node, parse_node<T>(ps));
+  VT_CHECK(ps.expect_end());
+  return node;
+}
+
+// Parses the whole range with a parse function `Result<T> f(ParseStream&)`.
+template <class F>
+auto parse_all_with(TokenRange tokens, F&& f, Span scope = Span::call_site())
+    -> decltype(f(std::declval<ParseStream&>())) {
+  ParseStream ps(tokens, scope);
+  auto r = f(ps);
+  if (!r.ok()) return r;
+  VT_CHECK(ps.expect_end());
+  return r;
+}
+
+}  // namespace vantrel::syntax

@@ -1,0 +1,43 @@
+// The mutable visitor. `VisitMut` has one virtual `visit_<kind>(Kind&)` per
+// node kind (listed in nodes.def); each default calls the free function
+// `visit_<kind>_mut(VisitMut&, Kind&)`, which visits every child node in
+// source order through the visitor's virtuals. Override a few kinds; call
+// the free function from an override to keep descending:
+//
+//   struct CountTypes : VisitMut {
+//     int n = 0;
+//     void visit_type(Type& t) override { ++n; visit_type_mut(*this, t); }
+//   };
+//   CountTypes v; v.visit_item(item);
+//
+// Sum nodes dispatch to their kind: visit_type_mut calls visit_type_path,
+// visit_type_reference, ... Pattern kinds shared with expressions (path,
+// range, const block, macro) go to visit_expr_path, visit_expr_range,
+// visit_expr_const, visit_expr_macro. Macro tokens are reached through
+// visit_macro (no descent into tokens). Lifetimes are visited as
+// visit_lifetime wherever they occur, declared or used.
+#pragma once
+
+namespace vantrel::syntax {
+
+#define VT_NODE(T, name) struct T;
+#include "syntax/nodes.def"
+
+class VisitMut;
+
+#define VT_NODE(T, name) void visit_##name##_mut(VisitMut& v, T& node);
+#include "syntax/nodes.def"
+
+class VisitMut {
+ public:
+  VisitMut() = default;
+  VisitMut(const VisitMut&) = default;
+  VisitMut& operator=(const VisitMut&) = default;
+  virtual ~VisitMut() = default;
+
+#define VT_NODE(T, name) \
+  virtual void visit_##name(T& node) { visit_##name##_mut(*this, node); }
+#include "syntax/nodes.def"
+};
+
+}  // namespace vantrel::syntax
