@@ -1,5 +1,7 @@
 #include "quote/quote.h"
 
+#include "token/error.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -232,7 +234,11 @@ TEST(QuoteRepetition, MisuseIsInternalError) {
   Token plain = make_ident("p");
   EXPECT_THROW((void)quote<"#(#x #y)*">(two, three), InternalError);
   EXPECT_THROW((void)quote<"#(#p)*">(plain), InternalError);
-  EXPECT_THROW((void)quote<"#x">(two), InternalError);
+  // A list outside a repetition: a compile error through quote<>, an
+  // InternalError when the list is behind an optional or in a dynamic template.
+  std::optional<std::vector<Token>> maybe = two;
+  EXPECT_THROW((void)quote<"#x">(maybe), InternalError);
+  EXPECT_THROW((void)DynamicTemplate("#x").expand(two), InternalError);
   TokenStream grouped = quote<"(a)">();
   EXPECT_THROW((void)quote<"#g">(grouped.tokens()[0]), InternalError);
   try {

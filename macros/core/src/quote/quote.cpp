@@ -1,5 +1,7 @@
 #include "quote/quote.h"
 
+#include "token/error.h"
+
 #include <bit>
 #include <string>
 
@@ -38,14 +40,12 @@ class Runner {
       const Op& op = ops_[i];
       switch (op.code) {
         case OpCode::Ident:
-        case OpCode::RawIdent: {
-          Token& t = push(TokenKind::Ident, op);
-          t.raw = op.code == OpCode::RawIdent;
+        case OpCode::RawIdent:
+          push(TokenKind::Ident, op, Spacing::Alone, op.code == OpCode::RawIdent);
           ++i;
           break;
-        }
         case OpCode::Punct:
-          push(TokenKind::Punct, op).spacing = static_cast<Spacing>(op.flag);
+          push(TokenKind::Punct, op, static_cast<Spacing>(op.flag));
           ++i;
           break;
         case OpCode::Literal:
@@ -72,12 +72,15 @@ class Runner {
   }
 
  private:
-  Token& push(TokenKind kind, const Op& op) {
+  // Appending to the fresh token's empty text is cheaper than assigning
+  // it or moving a constructed token in.
+  void push(TokenKind kind, const Op& op, Spacing spacing = Spacing::Alone, bool raw = false) {
     Token& t = toks_.emplace_back();
-    t.kind = kind;
-    t.text.assign(text_ + op.pos, op.len);
+    t.text.append(text_ + op.pos, op.len);
     t.span = span_;
-    return t;
+    t.kind = kind;
+    t.spacing = spacing;
+    t.raw = raw;
   }
 
   void interpolate(const Arg& a, const Op& op) {
@@ -142,9 +145,9 @@ class Runner {
   void separator(const Op& op) {
     for (size_t k = 0; k < op.len; ++k) {
       Token& t = toks_.emplace_back();
-      t.kind = TokenKind::Punct;
-      t.text.assign(1, text_[op.pos + k]);
+      t.text.push_back(text_[op.pos + k]);
       t.span = span_;
+      t.kind = TokenKind::Punct;
       t.spacing = k + 1 < op.len ? Spacing::Joint : Spacing::Alone;
     }
   }

@@ -49,7 +49,6 @@
 #include <vector>
 
 #include "quote/template.h"
-#include "token/error.h"
 #include "token/token.h"
 
 namespace vantrel {
@@ -67,19 +66,19 @@ struct TemplateText {
 namespace quote_detail {
 
 // One interpolated value, type-erased. Points into the caller's arguments,
-// which outlive the expansion.
+// which outlive the expansion. Trivial, so that arrays of it cost nothing
+// to declare; `Arg{}` is the empty value.
 struct Arg {
   enum class Kind : uint8_t { Empty, Stream, Range, Tok, Custom, List };
   using EmitFn = void (*)(const void*, TokenStream&);
   using AtFn = Arg (*)(const void*, size_t);
-  Kind kind = Kind::Empty;
-  uint32_t len = 0;  // Range: flat size; List: element count
-  const void* obj = nullptr;
+  Kind kind;
+  uint32_t len;  // Range: flat size; List: element count
+  const void* obj;
   union {
     EmitFn emit;  // Custom
     AtFn at;      // List: the element at an index
   };
-  Arg() : emit(nullptr) {}
 };
 
 template <class T>
@@ -123,21 +122,34 @@ constexpr bool interpolatable() {
   }
 }
 
+// True when every value of type T interpolates as a list.
+template <class T>
+constexpr bool always_list() {
+  using U = std::remove_cvref_t<T>;
+  if constexpr (std::is_convertible_v<const U&, const TokenStream&> || std::is_convertible_v<const U&, const Token&> ||
+                std::is_same_v<U, TokenRange> || MemberToTokens<U> || FreeToTokens<U> || std::is_pointer_v<U> ||
+                OptionalLike<U> || SmartPointerLike<U>) {
+    return false;
+  } else {
+    return ListLike<U>;
+  }
+}
+
 inline Arg make_arg(const TokenStream& s) {
-  Arg a;
+  Arg a{};
   a.kind = Arg::Kind::Stream;
   a.obj = &s;
   return a;
 }
 inline Arg make_arg(const TokenRange& r) {
-  Arg a;
+  Arg a{};
   a.kind = Arg::Kind::Range;
   a.obj = r.begin();
   a.len = static_cast<uint32_t>(r.flat_size());
   return a;
 }
 inline Arg make_arg(const Token& t) {
-  Arg a;
+  Arg a{};
   a.kind = Arg::Kind::Tok;
   a.obj = &t;
   return a;
@@ -148,7 +160,7 @@ Arg make_arg(const T& v) {
   static_assert(interpolatable<T>(),
                 "quote: this type cannot be interpolated (use a TokenStream, TokenRange, Token, a type with "
                 "to_tokens, or make_ident for names)");
-  Arg a;
+  Arg a{};
   if constexpr (std::is_convertible_v<const T&, const TokenStream&>) {
     return make_arg(static_cast<const TokenStream&>(v));
   } else if constexpr (std::is_convertible_v<const T&, const Token&>) {
@@ -178,6 +190,15 @@ Arg make_arg(const T& v) {
   return a;
 }
 
+// The arguments whose type is always a list, as a bit set.
+template <class... A>
+constexpr uint64_t list_mask() {
+  uint64_t mask = 0;
+  uint64_t bit = 1;
+  ((mask |= always_list<A>() ? bit : 0, bit <<= 1), ...);
+  return mask;
+}
+
 // Runs compiled operations, appending to `out`; every template token gets
 // `span`. Throws InternalError on misuse found while expanding.
 void expand(const Op* ops, size_t count, const char* text, const Arg* args, Span span, TokenStream& out);
@@ -203,7 +224,9 @@ void quote_impl(TokenStream& out, Span span, const A&... args) {
   using C = Compiled<T>;
   static_assert(sizeof...(A) == C::info.vars,
                 "quote: the number of arguments must equal the number of distinct #names in the template");
-  const Arg bound[] = {make_arg(args)..., Arg()};
+  static_assert((C::info.plain & list_mask<A...>()) == 0,
+                "quote: a list argument is interpolated outside a repetition #(...)*");
+  const Arg bound[] = {make_arg(args)..., Arg{}};
   expand(C::ops.ops, C::info.ops, T.chars, bound, span, out);
 }
 
@@ -258,7 +281,7 @@ class DynamicTemplate {
   template <class... A>
   void expand_into(TokenStream& out, Span span, const A&... args) const {
     if (sizeof...(A) != info_.vars) quote_detail::arity_error(info_.vars, sizeof...(A));
-    const quote_detail::Arg bound[] = {quote_detail::make_arg(args)..., quote_detail::Arg()};
+    const quote_detail::Arg bound[] = {quote_detail::make_arg(args)..., quote_detail::Arg{}};
     quote_detail::expand(ops_.data(), ops_.size(), text_.data(), bound, span, out);
   }
   template <class... A>

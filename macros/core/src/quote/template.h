@@ -48,6 +48,7 @@ struct TemplateInfo {
   uint32_t ops = 0;     // number of operations
   uint32_t vars = 0;    // number of distinct names = number of arguments
   uint32_t tokens = 0;  // tokens written outside repetitions, for reserving
+  uint64_t plain = 0;   // bit i set when argument i occurs outside every repetition
 };
 
 // Limits of one template; exceeding one is a template error.
@@ -268,6 +269,7 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
       }
       size_t op = emit(OpCode::Var, name, len, 0);
       if (out) out[op].var = static_cast<uint32_t>(var);
+      if (reps_open == 0) info.plain |= uint64_t{1} << var;
       for (size_t d = 0; d < depth; ++d) stack[d].vars |= uint64_t{1} << var;
       continue;
     }
