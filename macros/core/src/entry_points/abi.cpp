@@ -1,0 +1,298 @@
+#include "entry_points/abi.h"
+
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "entry_points/entry_points.h"
+#include "token/error.h"
+
+// The Rust side declares the same struct; both sides check its layout.
+static_assert(sizeof(VantrelBuffer) == 3 * sizeof(void*));
+static_assert(offsetof(VantrelBuffer, data) == 0);
+static_assert(offsetof(VantrelBuffer, len) == sizeof(void*));
+static_assert(offsetof(VantrelBuffer, owner) == 2 * sizeof(void*));
+
+namespace vantrel::abi {
+namespace {
+
+enum : uint8_t { kIdent = 0, kPunct = 1, kLiteral = 2, kGroup = 3 };
+
+// The characters the compiler accepts as punctuation tokens.
+constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+
+bool valid_utf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = 0;
+    uint32_t cp = 0;
+    uint32_t min = 0;
+    if ((c & 0xE0) == 0xC0) {
+      n = 1, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, cp = c & 0x07, min = 0x10000;
+    } else {
+      return false;
+    }
+    if (s.size() - i - 1 < n) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last code point.
+    if (cp < min || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t len) : data_(data), len_(len) {}
+
+  [[noreturn]] void corrupt(const char* what) const {
+    internal_error(std::string("corrupt token buffer: ") + what + " (byte " + std::to_string(pos_) + " of " +
+                   std::to_string(len_) + ")");
+  }
+
+  const uint8_t* take(size_t n) {
+    if (len_ - pos_ < n) corrupt("record runs past the end of the buffer");
+    const uint8_t* p = data_ + pos_;
+    pos_ += n;
+    return p;
+  }
+  uint8_t u8() { return *take(1); }
+  uint32_t u32() {
+    const uint8_t* p = take(4);
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+  }
+  std::string_view text() {
+    uint32_t n = u32();
+    const uint8_t* p = take(n);
+    std::string_view s(reinterpret_cast<const char*>(p), n);
+    if (!valid_utf8(s)) corrupt("token text is not UTF-8");
+    return s;
+  }
+  size_t remaining() const { return len_ - pos_; }
+
+ private:
+  const uint8_t* data_;
+  size_t len_;
+  size_t pos_ = 0;
+};
+
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 24));
+}
+
+void put_text(std::vector<uint8_t>& out, const std::string& text) {
+  if (text.size() > std::numeric_limits<uint32_t>::max()) internal_error("token text too long to encode");
+  put_u32(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode(TokenRange tokens) {
+  if (tokens.flat_size() > std::numeric_limits<uint32_t>::max()) internal_error("token stream too long to encode");
+  std::vector<uint8_t> out;
+  out.reserve(kHeaderSize + tokens.flat_size() * 12);
+  put_u32(out, kMagic);
+  put_u32(out, kVersion);
+  put_u32(out, static_cast<uint32_t>(tokens.flat_size()));
+  // Ends of the groups that are open at the current token, innermost last.
+  std::vector<const Token*> ends;
+  for (const Token* p = tokens.begin(); p != tokens.end(); ++p) {
+    while (!ends.empty() && ends.back() == p) ends.pop_back();
+    const Token* limit = ends.empty() ? tokens.end() : ends.back();
+    const Token& t = *p;
+    switch (t.kind) {
+      case TokenKind::Ident:
+        if (t.text.empty()) internal_error("cannot encode an empty identifier");
+        out.push_back(kIdent);
+        out.push_back(t.raw ? 1 : 0);
+        put_u32(out, t.span.id);
+        put_text(out, t.text);
+        break;
+      case TokenKind::Punct:
+        if (t.text.size() != 1 || kPunctChars.find(t.text[0]) == std::string_view::npos) {
+          internal_error("cannot encode punctuation `" + t.text + "`");
+        }
+        out.push_back(kPunct);
+        out.push_back(t.spacing == Spacing::Joint ? 1 : 0);
+        put_u32(out, t.span.id);
+        out.push_back(static_cast<uint8_t>(t.text[0]));
+        break;
+      case TokenKind::Literal:
+        if (t.text.empty()) internal_error("cannot encode an empty literal");
+        out.push_back(kLiteral);
+        out.push_back(0);
+        put_u32(out, t.span.id);
+        put_text(out, t.text);
+        break;
+      case TokenKind::Group:
+        if (t.extent > static_cast<size_t>(limit - p - 1)) internal_error("group extent runs past its parent");
+        out.push_back(kGroup);
+        out.push_back(static_cast<uint8_t>(t.delim));
+        put_u32(out, t.span.id);
+        put_u32(out, t.extent);
+        ends.push_back(p + 1 + t.extent);
+        break;
+      default: internal_error("cannot encode a token of unknown kind");
+    }
+  }
+  return out;
+}
+
+TokenStream decode(const uint8_t* data, size_t len) {
+  Reader r(data, len);
+  if (len < kHeaderSize) r.corrupt("buffer shorter than its header");
+  if (r.u32() != kMagic) r.corrupt("bad magic number");
+  if (r.u32() != kVersion) r.corrupt("unsupported format version");
+  const size_t count = r.u32();
+  // The smallest record (a punct) takes 7 bytes.
+  if (count > r.remaining() / 7) r.corrupt("record count larger than the buffer can hold");
+
+  TokenStream ts;
+  ts.reserve(count);
+  std::vector<Token>& toks = ts.tokens_mut();
+  // Record indices where the open groups end, innermost last.
+  std::vector<size_t> ends;
+  for (size_t index = 0; index < count; ++index) {
+    while (!ends.empty() && ends.back() == index) ends.pop_back();
+    const size_t limit = ends.empty() ? count : ends.back();
+    Token t;
+    const uint8_t kind = r.u8();
+    const uint8_t sub = r.u8();
+    t.span = Span{r.u32()};
+    switch (kind) {
+      case kIdent:
+        if (sub > 1) r.corrupt("bad identifier flags");
+        t.kind = TokenKind::Ident;
+        t.raw = sub == 1;
+        t.text = r.text();
+        if (t.text.empty()) r.corrupt("empty identifier");
+        break;
+      case kPunct: {
+        if (sub > 1) r.corrupt("bad punctuation spacing");
+        t.kind = TokenKind::Punct;
+        t.spacing = sub == 1 ? Spacing::Joint : Spacing::Alone;
+        const char c = static_cast<char>(r.u8());
+        if (kPunctChars.find(c) == std::string_view::npos) r.corrupt("bad punctuation character");
+        t.text.assign(1, c);
+        break;
+      }
+      case kLiteral:
+        if (sub != 0) r.corrupt("bad literal flags");
+        t.kind = TokenKind::Literal;
+        t.text = r.text();
+        if (t.text.empty()) r.corrupt("empty literal");
+        break;
+      case kGroup: {
+        if (sub > 3) r.corrupt("bad group delimiter");
+        t.kind = TokenKind::Group;
+        t.delim = static_cast<Delimiter>(sub);
+        const uint32_t extent = r.u32();
+        if (extent > limit - index - 1) r.corrupt("group extent runs past its parent");
+        t.extent = extent;
+        ends.push_back(index + 1 + extent);
+        break;
+      }
+      default: r.corrupt("bad token kind");
+    }
+    toks.push_back(std::move(t));
+  }
+  if (r.remaining() != 0) r.corrupt("bytes after the last record");
+  return ts;
+}
+
+}  // namespace vantrel::abi
+
+namespace {
+
+constexpr char kOutOfMemory[] = "out of memory while reporting an internal error";
+
+void set_bytes(VantrelBuffer* out, std::vector<uint8_t> bytes) {
+  auto* owner = new std::vector<uint8_t>(std::move(bytes));
+  out->data = owner->data();
+  out->len = owner->size();
+  out->owner = owner;
+}
+
+// Fills `out` with `prefix` + `what`; falls back to a static message when
+// even that allocation fails.
+void set_message(VantrelBuffer* out, std::string_view prefix, const char* what) noexcept {
+  try {
+    std::string_view w(what);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(prefix.size() + w.size());
+    bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+    bytes.insert(bytes.end(), w.begin(), w.end());
+    set_bytes(out, std::move(bytes));
+  } catch (...) {
+    out->data = reinterpret_cast<const uint8_t*>(kOutOfMemory);
+    out->len = sizeof(kOutOfMemory) - 1;
+    out->owner = nullptr;
+  }
+}
+
+vantrel::TokenStream expand(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
+                            size_t input_len) {
+  using vantrel::abi::decode;
+  namespace entry = vantrel::entry_points;
+  switch (macro) {
+    case VANTREL_MACRO_VANTREL: {
+      vantrel::TokenStream a = decode(args, args_len);
+      return entry::vantrel(a, decode(input, input_len));
+    }
+    case VANTREL_MACRO_PINNED_DROP: {
+      vantrel::TokenStream a = decode(args, args_len);
+      return entry::pinned_drop(a, decode(input, input_len));
+    }
+    case VANTREL_MACRO_DERIVE: return entry::vantrel_internal_derive(decode(input, input_len));
+    default: vantrel::internal_error("unknown macro selector " + std::to_string(macro));
+  }
+}
+
+}  // namespace
+
+extern "C" int vantrel_expand(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
+                              size_t input_len, VantrelBuffer* out) noexcept {
+  if (out == nullptr) return VANTREL_INTERNAL_ERROR;
+  *out = VantrelBuffer{nullptr, 0, nullptr};
+  try {
+    vantrel::TokenStream result = expand(macro, args, args_len, input, input_len);
+    set_bytes(out, vantrel::abi::encode(result));
+    return VANTREL_OK;
+  } catch (const vantrel::InternalError& e) {
+    set_message(out, "internal error: ", e.what());
+  } catch (const std::bad_alloc&) {
+    set_message(out, "out of memory", "");
+  } catch (const std::exception& e) {
+    set_message(out, "unexpected exception: ", e.what());
+  } catch (...) {
+    set_message(out, "unknown exception", "");
+  }
+  return VANTREL_INTERNAL_ERROR;
+}
+
+extern "C" void vantrel_buffer_free(VantrelBuffer* buffer) noexcept {
+  if (buffer == nullptr) return;
+  delete static_cast<std::vector<uint8_t>*>(buffer->owner);
+  *buffer = VantrelBuffer{nullptr, 0, nullptr};
+}
