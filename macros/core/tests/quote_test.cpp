@@ -152,6 +152,13 @@ struct Lifetime {
   Span span;
 };
 void to_tokens(const Lifetime& l, TokenStream& out) { out.lifetime(l.name, l.span); }
+// An owning pointer with only get() and operator*, like the syntax tree's.
+template <class T>
+struct Box {
+  std::unique_ptr<T> p;
+  const T* get() const { return p.get(); }
+  const T& operator*() const { return *p; }
+};
 
 TEST(QuoteInterpolation, EveryValueKindKeepsItsSpans) {
   TokenStream stream = idents({"s1", "s2"}, Span{11});
@@ -166,12 +173,15 @@ TEST(QuoteInterpolation, EveryValueKindKeepsItsSpans) {
   std::optional<Lifetime> none;
   auto owned = std::make_unique<TokenStream>(idents({"u"}, Span{16}));
   std::unique_ptr<TokenStream> empty_owned;
+  Box<Path> boxed{std::make_unique<Path>(Path{{"c"}, Span{17}})};
+  Box<Path> empty_box;
 
-  TokenStream s = quote<"[#stream] [#range] [#tok] [#path] [#lt] [#ptr #null] [#some #none] [#owned #empty_owned]">(
-      stream, range, tok, path, lt, ptr, null, some, none, owned, empty_owned);
-  EXPECT_EQ(s.to_string(), "[ s1 s2 ] [ r1 r2 ] [ t ] [ a :: b ] [ 'x ] [ a :: b ] [ 'x ] [ u ]");
-  std::vector<uint32_t> want = {0, 11, 11, 0, 12, 12, 0,  13, 0, 14, 14, 14, 14,
-                                0, 15, 15, 0, 14, 14, 14, 14, 0, 15, 15, 0,  16};
+  TokenStream s = quote<
+      "[#stream] [#range] [#tok] [#path] [#lt] [#ptr #null] [#some #none] [#owned #empty_owned] [#boxed #empty_box]">(
+      stream, range, tok, path, lt, ptr, null, some, none, owned, empty_owned, boxed, empty_box);
+  EXPECT_EQ(s.to_string(), "[ s1 s2 ] [ r1 r2 ] [ t ] [ a :: b ] [ 'x ] [ a :: b ] [ 'x ] [ u ] [ c ]");
+  std::vector<uint32_t> want = {0,  11, 11, 0,  12, 12, 0,  13, 0,  14, 14, 14, 14, 0,
+                                15, 15, 0,  14, 14, 14, 14, 0,  15, 15, 0,  16, 0,  17};
   EXPECT_EQ(spans(s), want);
 }
 

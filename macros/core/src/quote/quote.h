@@ -96,7 +96,8 @@ concept OptionalLike = requires(const T& v) {
 };
 template <class T>
 concept SmartPointerLike = requires(const T& v) {
-  requires std::is_same_v<decltype(v.get()), typename T::pointer>;
+  requires std::is_pointer_v<decltype(v.get())>;
+  *v;
 };
 template <class T>
 concept ListLike = requires(const T& v, size_t i) {
