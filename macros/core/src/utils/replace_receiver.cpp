@@ -2,6 +2,9 @@
 
 #include "utils/respan.h"
 
+#include <utility>
+#include <vector>
+
 namespace vantrel::utils {
 
 bool contains_fn(TokenRange tokens) {
@@ -25,7 +28,7 @@ namespace {
 // type as printed; each `Self` gets a copy respanned at that `Self`. Returns
 // the rewritten stream when something changed. Iterative over the flat
 // layout, so nesting depth costs no stack.
-[[maybe_unused]] bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& self_tokens) {
+bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& self_tokens) {
   struct Frame {
     const Token* end;
     size_t out_group;
@@ -83,6 +86,114 @@ namespace {
   return modified;
 }
 
+// A path that starts with `Self`: no leading `::`, first segment `Self`
+// without generic arguments (an empty `<>` counts as none).
+bool starts_with_self(const syntax::Path& path) {
+  return !path.leading_colon && !path.segments.empty() && path.segments[0].ident.is_ident("Self") &&
+         path.segments[0].arguments.is_empty();
+}
+
 }  // namespace
+
+syntax::TypePath ReplaceReceiver::self_ty(Span span) const { return respan(*self_ty_, span); }
+
+void ReplaceReceiver::self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const {
+  if (!starts_with_self(path)) return;
+  if (path.segments.size() == 1) {
+    self_to_expr_path(path);
+    return;
+  }
+  const Span span = path.segments[0].ident.span;
+  syntax::QSelf q;
+  q.lt = syntax::Punct::at(span);
+  q.ty = syntax::box(syntax::Type{self_ty(span)});
+  q.gt = syntax::Punct::at(span);
+  qself = std::move(q);
+  // The `::` after `Self` becomes the leading `::` of what follows `>`.
+  path.leading_colon = path.segments.seps.front();
+  path.segments.items.erase(path.segments.items.begin());
+  path.segments.seps.erase(path.segments.seps.begin());
+}
+
+void ReplaceReceiver::self_to_expr_path(syntax::Path& path) const {
+  if (!starts_with_self(path)) return;
+  const Span span = path.segments[0].ident.span;
+  syntax::Path old = std::move(path);
+  path = self_ty(span).path;
+  for (syntax::PathSegment& segment : path.segments) {
+    auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
+    if (args && !args->args.empty() && !args->colon2) args->colon2 = syntax::Punct{};
+  }
+  if (old.segments.size() > 1) {
+    path.segments.seps.push_back(syntax::Punct{});
+    for (size_t i = 1; i < old.segments.size(); ++i) {
+      path.segments.push_value(std::move(old.segments.items[i]));
+      if (i < old.segments.seps.size()) path.segments.push_punct(old.segments.seps[i]);
+    }
+  }
+}
+
+bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
+  TokenStream self_tokens = syntax::to_token_stream(*self_ty_);
+  TokenStream out;
+  out.reserve(tokens.flat_size());
+  if (!rewrite_tokens(tokens.range(), out, self_tokens)) return false;
+  tokens = std::move(out);
+  return true;
+}
+
+void ReplaceReceiver::visit_type(syntax::Type& ty) {
+  if (auto* path = std::get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
+    const Span span = path->path.segments[0].ident.span;
+    ty.kind = self_ty(span);
+    return;
+  }
+  syntax::visit_type_mut(*this, ty);
+}
+
+void ReplaceReceiver::visit_type_path(syntax::TypePath& ty) {
+  if (!ty.qself) self_to_qself(ty.qself, ty.path);
+  syntax::visit_type_path_mut(*this, ty);
+}
+
+void ReplaceReceiver::visit_expr_path(syntax::ExprPath& expr) {
+  if (!expr.qself) self_to_qself(expr.qself, expr.path);
+  syntax::visit_expr_path_mut(*this, expr);
+}
+
+void ReplaceReceiver::visit_expr_struct(syntax::ExprStruct& expr) {
+  self_to_expr_path(expr.path);
+  syntax::visit_expr_struct_mut(*this, expr);
+}
+
+void ReplaceReceiver::visit_pat_struct(syntax::PatStruct& pat) {
+  self_to_expr_path(pat.path);
+  syntax::visit_pat_struct_mut(*this, pat);
+}
+
+void ReplaceReceiver::visit_pat_tuple_struct(syntax::PatTupleStruct& pat) {
+  self_to_expr_path(pat.path);
+  syntax::visit_pat_tuple_struct_mut(*this, pat);
+}
+
+void ReplaceReceiver::visit_path(syntax::Path& path) {
+  if (path.segments.size() == 1) prepend_underscore_to_self(path.segments[0].ident);
+  // Identifiers are not visited further; generic arguments are.
+  for (syntax::PathSegment& segment : path.segments) visit_path_arguments(segment.arguments);
+}
+
+void ReplaceReceiver::visit_item(syntax::Item& item) {
+  // Nested items keep their own `Self` and `self`, except local
+  // `macro_rules!` definitions, whose rules expand in this scope.
+  auto* mac = std::get_if<syntax::ItemMacro>(&item.kind);
+  if (mac && mac->mac.path.is_ident("macro_rules")) visit_macro(mac->mac);
+}
+
+void ReplaceReceiver::visit_macro(syntax::Macro& mac) {
+  // A macro that defines a function may use `self` as that function's own
+  // receiver; it cannot be rewritten safely at token level.
+  if (contains_fn(mac.tokens.range())) return;
+  visit_token_stream(mac.tokens);
+}
 
 }  // namespace vantrel::utils

@@ -3,9 +3,50 @@
 // method into a free function).
 #pragma once
 
+#include <optional>
+
+#include "syntax/syntax.h"
 #include "token/token.h"
 
 namespace vantrel::utils {
+
+// A mutable visitor that replaces every `Self` denoting the current type by
+// the self type (spanned at that `Self`) and every use of `self` by
+// `__self`. Nested items (other than local `macro_rules!` definitions) are
+// left alone, and so are macro invocations whose tokens contain `fn`; other
+// macro invocations are rewritten at token level.
+//
+//   ReplaceReceiver replace(self_ty);  // `self_ty` must outlive the visitor
+//   replace.visit_generics(generics);
+//   replace.visit_block(block);
+class ReplaceReceiver : public syntax::VisitMut {
+ public:
+  explicit ReplaceReceiver(const syntax::TypePath& self_ty) : self_ty_(&self_ty) {}
+
+  // A copy of the self type whose top-level tokens carry `span`.
+  syntax::TypePath self_ty(Span span) const;
+  // `Self::A::B` becomes `<SelfType>::A::B`; a lone `Self` becomes the
+  // expression form of the self type. Other paths are left alone.
+  void self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const;
+  // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
+  void self_to_expr_path(syntax::Path& path) const;
+  // Rewrites `Self` and `self` inside raw tokens; returns whether anything
+  // changed (an unchanged stream is left exactly as it was).
+  bool visit_token_stream(TokenStream& tokens) const;
+
+  void visit_type(syntax::Type& ty) override;
+  void visit_type_path(syntax::TypePath& ty) override;
+  void visit_expr_path(syntax::ExprPath& expr) override;
+  void visit_expr_struct(syntax::ExprStruct& expr) override;
+  void visit_pat_struct(syntax::PatStruct& pat) override;
+  void visit_pat_tuple_struct(syntax::PatTupleStruct& pat) override;
+  void visit_path(syntax::Path& path) override;
+  void visit_item(syntax::Item& item) override;
+  void visit_macro(syntax::Macro& mac) override;
+
+ private:
+  const syntax::TypePath* self_ty_;
+};
 
 // True when the identifier `fn` occurs anywhere in `tokens`, at any depth.
 bool contains_fn(TokenRange tokens);
