@@ -1,0 +1,262 @@
+// The token buffer format and the C ABI: round trips, the exact byte layout,
+// and rejection of corrupt buffers without reading out of bounds.
+#include "entry_points/abi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "token/error.h"
+
+namespace vantrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Builds buffers byte by byte, for the layout test and for corrupt inputs.
+struct Writer {
+  Bytes bytes;
+  Writer& u8(uint8_t v) {
+    bytes.push_back(v);
+    return *this;
+  }
+  Writer& u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  Writer& text(std::string_view s) {
+    u32(static_cast<uint32_t>(s.size()));
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    return *this;
+  }
+  Writer& header(uint32_t count) { return u32(abi::kMagic).u32(abi::kVersion).u32(count); }
+  Writer& head(uint8_t kind, uint8_t sub, uint32_t span) { return u8(kind).u8(sub).u32(span); }
+};
+
+// Every field of every token, spans and spacing included.
+void expect_identical(const TokenStream& a, const TokenStream& b) {
+  ASSERT_EQ(a.flat_size(), b.flat_size());
+  for (size_t i = 0; i < a.flat_size(); ++i) {
+    const Token& x = a.tokens()[i];
+    const Token& y = b.tokens()[i];
+    SCOPED_TRACE("token " + std::to_string(i) + " `" + x.text + "`");
+    EXPECT_EQ(x.kind, y.kind);
+    EXPECT_EQ(x.text, y.text);
+    EXPECT_EQ(x.span.id, y.span.id);
+    EXPECT_EQ(x.extent, y.extent);
+    EXPECT_EQ(x.delim, y.delim);
+    EXPECT_EQ(x.spacing, y.spacing);
+    EXPECT_EQ(x.raw, y.raw);
+  }
+}
+
+// A stream with every token kind, each token with its own span.
+TokenStream every_token_kind() {
+  uint32_t next = 1;
+  auto s = [&next] { return Span{next++}; };
+  TokenStream ts;
+  ts.ident("struct", s()).ident("match", s(), /*raw=*/true).ident("$crate", s()).ident("größe", s());
+  ts.punct(':', Spacing::Joint, s()).punct(':', Spacing::Alone, s()).lifetime("a", s());
+  for (const char* lit :
+       {"\"str\"", "r#\"raw \" str\"#", "b'a'", "b\"bytes\"", "br\"raw\"", "c\"c str\"", "cr#\"raw c\"#", "'c'",
+        "'\\u{1F600}'", "1u8", "-1", "-2.5e3f64", "0x1F_u32", "1.", "\"multi\nline é\""}) {
+    ts.literal(lit, s());
+  }
+  size_t paren = ts.open_group(Delimiter::Parenthesis, s());
+  size_t brace = ts.open_group(Delimiter::Brace, s());
+  ts.punct('=', Spacing::Joint, s()).punct('>', Spacing::Alone, s());
+  size_t bracket = ts.open_group(Delimiter::Bracket, s());
+  ts.close_group(bracket);  // empty group
+  ts.close_group(brace);
+  size_t none = ts.open_group(Delimiter::None, s());
+  ts.literal("1", s()).punct('+', Spacing::Alone, s()).literal("2", s());
+  ts.close_group(none);
+  ts.close_group(paren);
+  ts.punct('#', Spacing::Alone, Span::call_site()).punct('\'', Spacing::Joint, s());
+  return ts;
+}
+
+TEST(Abi, RoundTripKeepsEveryTokenKindAndSpan) {
+  TokenStream ts = every_token_kind();
+  Bytes bytes = abi::encode(ts);
+  TokenStream back = abi::decode(bytes.data(), bytes.size());
+  expect_identical(ts, back);
+  EXPECT_EQ(abi::encode(back), bytes);
+}
+
+TEST(Abi, EmptyStream) {
+  Bytes bytes = abi::encode(TokenStream{});
+  EXPECT_EQ(bytes, Writer{}.header(0).bytes);
+  EXPECT_TRUE(abi::decode(bytes.data(), bytes.size()).empty());
+}
+
+TEST(Abi, ByteLayout) {
+  TokenStream ts;
+  ts.ident("r", Span{1}, true);
+  size_t g = ts.open_group(Delimiter::Bracket, Span{0x01020304});
+  ts.punct('<', Spacing::Joint, Span{2}).literal("'x'", Span{3});
+  ts.close_group(g);
+  const Bytes expected = {
+      0x56, 0x4E, 0x54, 0x52, 1, 0, 0,   0, 4, 0, 0,    0,          // "VNTR", version 1, 4 records
+      0,    1,    1,    0,    0, 0, 1,   0, 0, 0, 'r',              // raw ident `r#r`, span 1
+      3,    2,    4,    3,    2, 1, 2,   0, 0, 0,                   // bracket group, span 0x01020304, extent 2
+      1,    1,    2,    0,    0, 0, '<',                            // joint `<`, span 2
+      2,    0,    3,    0,    0, 0, 3,   0, 0, 0, '\'', 'x', '\'',  // literal 'x', span 3
+  };
+  EXPECT_EQ(abi::encode(ts), expected);
+}
+
+TEST(Abi, DeepNestingNeedsNoRecursion) {
+  constexpr size_t kDepth = 100000;
+  TokenStream ts;
+  std::vector<size_t> open;
+  for (size_t i = 0; i < kDepth; ++i) open.push_back(ts.open_group(Delimiter::Parenthesis, Span{1}));
+  ts.ident("x", Span{2});
+  while (!open.empty()) {
+    ts.close_group(open.back());
+    open.pop_back();
+  }
+  Bytes bytes = abi::encode(ts);
+  TokenStream back = abi::decode(bytes.data(), bytes.size());
+  ASSERT_EQ(back.flat_size(), kDepth + 1);
+  EXPECT_EQ(back.tokens()[0].extent, kDepth);
+  EXPECT_EQ(back.tokens()[kDepth - 1].extent, 1u);
+  EXPECT_TRUE(back.tokens()[kDepth].is_ident("x"));
+}
+
+// Decoding `bytes` must fail with a message naming `what`.
+void expect_corrupt(const Bytes& bytes, const std::string& what) {
+  try {
+    (void)abi::decode(bytes.data(), bytes.size());
+    ADD_FAILURE() << "accepted a corrupt buffer; expected: " << what;
+  } catch (const InternalError& e) {
+    EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
+  }
+}
+
+TEST(Abi, RejectsCorruptBuffers) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"short header", {0x56, 0x4E, 0x54}, "shorter than its header"},
+      {"bad magic", Writer{}.u32(0x12345678).u32(1).u32(0).bytes, "bad magic"},
+      {"bad version", Writer{}.u32(abi::kMagic).u32(2).u32(0).bytes, "unsupported format version"},
+      {"count beyond the buffer", Writer{}.header(1000).head(1, 0, 0).u8('+').bytes, "record count"},
+      {"count too small", Writer{}.header(1).head(1, 0, 0).u8('+').head(1, 0, 0).u8('+').bytes, "after the last"},
+      {"bad kind", Writer{}.header(1).head(4, 0, 0).u8('+').bytes, "bad token kind"},
+      {"raw flag out of range", Writer{}.header(1).head(0, 2, 0).text("x").bytes, "identifier flags"},
+      {"spacing out of range", Writer{}.header(1).head(1, 2, 0).u8('+').bytes, "spacing"},
+      {"literal flags", Writer{}.header(1).head(2, 1, 0).text("1").bytes, "literal flags"},
+      {"bad delimiter", Writer{}.header(1).head(3, 4, 0).u32(0).bytes, "delimiter"},
+      {"bad punct char", Writer{}.header(1).head(1, 0, 0).u8('a').bytes, "punctuation character"},
+      {"empty ident", Writer{}.header(1).head(0, 0, 0).text("").bytes, "empty identifier"},
+      {"empty literal", Writer{}.header(1).head(2, 0, 0).text("").bytes, "empty literal"},
+      {"overlong text", Writer{}.header(1).head(0, 0, 0).u32(0xFFFFFFFF).u8('x').bytes, "past the end"},
+      {"invalid utf-8", Writer{}.header(1).head(0, 0, 0).text("\xC3(").bytes, "not UTF-8"},
+      {"overlong utf-8", Writer{}.header(1).head(2, 0, 0).text("\"\xC0\xAF\"").bytes, "not UTF-8"},
+      {"surrogate", Writer{}.header(1).head(2, 0, 0).text("\"\xED\xA0\x80\"").bytes, "not UTF-8"},
+      {"extent past the end", Writer{}.header(2).head(3, 0, 0).u32(2).head(1, 0, 0).u8('+').bytes, "extent"},
+      {"extent past its parent",
+       Writer{}.header(4).head(3, 0, 0).u32(2).head(3, 1, 0).u32(2).head(1, 0, 0).u8('+').head(1, 0, 0).u8('+').bytes,
+       "extent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_corrupt(c.bytes, c.what);
+  }
+}
+
+TEST(Abi, RejectsEveryTruncation) {
+  Bytes bytes = abi::encode(every_token_kind());
+  for (size_t len = 0; len < bytes.size(); ++len) {
+    // A copy of exactly `len` bytes, so that a read past the end is a read
+    // outside the allocation (caught by sanitizers).
+    Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(len));
+    EXPECT_THROW((void)abi::decode(prefix.data(), prefix.size()), InternalError) << "length " << len;
+  }
+}
+
+TEST(Abi, EncoderRejectsMalformedStreams) {
+  TokenStream past_end;
+  past_end.open_group(Delimiter::Brace);
+  past_end.tokens_mut()[0].extent = 1;
+  TokenStream past_parent;
+  size_t outer = past_parent.open_group(Delimiter::Brace);
+  past_parent.open_group(Delimiter::Parenthesis);
+  past_parent.tokens_mut()[1].extent = 3;  // one more than the brace holds
+  past_parent.ident("a").ident("b");
+  past_parent.close_group(outer);
+  TokenStream long_punct;
+  long_punct.punct('+', Spacing::Alone);
+  long_punct.tokens_mut()[0].text = "+=";
+  TokenStream empty_ident;
+  empty_ident.ident("");
+  const TokenStream* streams[] = {&past_end, &past_parent, &long_punct, &empty_ident};
+  for (size_t i = 0; i < std::size(streams); ++i) {
+    EXPECT_THROW((void)abi::encode(*streams[i]), InternalError) << "stream " << i;
+  }
+}
+
+std::string message_of(const VantrelBuffer& out) {
+  return std::string(reinterpret_cast<const char*>(out.data), out.len);
+}
+
+TEST(Abi, ExpandReportsCorruptInputAsInternalError) {
+  Bytes good = abi::encode(every_token_kind());
+  Bytes bad = good;
+  bad[abi::kHeaderSize] = 9;  // kind of the first record
+  const struct {
+    uint32_t selector;
+    const Bytes* args;
+    const Bytes* input;
+  } cases[] = {
+      {VANTREL_MACRO_VANTREL, &bad, &good},
+      {VANTREL_MACRO_VANTREL, &good, &bad},
+      {VANTREL_MACRO_PINNED_DROP, &good, &bad},
+      {VANTREL_MACRO_DERIVE, nullptr, &bad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    VantrelBuffer out{};
+    int status = vantrel_expand(c.selector, c.args ? c.args->data() : nullptr, c.args ? c.args->size() : 0,
+                                c.input->data(), c.input->size(), &out);
+    EXPECT_EQ(status, VANTREL_INTERNAL_ERROR);
+    EXPECT_EQ(message_of(out).rfind("internal error: corrupt token buffer: bad token kind", 0), 0u) << message_of(out);
+    vantrel_buffer_free(&out);
+    EXPECT_EQ(out.data, nullptr);
+    EXPECT_EQ(out.len, 0u);
+  }
+}
+
+TEST(Abi, ExpandRejectsUnknownSelectorAndNullOutput) {
+  Bytes empty = abi::encode(TokenStream{});
+  VantrelBuffer out{};
+  EXPECT_EQ(vantrel_expand(3, empty.data(), empty.size(), empty.data(), empty.size(), &out), VANTREL_INTERNAL_ERROR);
+  EXPECT_EQ(message_of(out), "internal error: unknown macro selector 3");
+  vantrel_buffer_free(&out);
+  EXPECT_EQ(vantrel_expand(VANTREL_MACRO_VANTREL, empty.data(), empty.size(), empty.data(), empty.size(), nullptr),
+            VANTREL_INTERNAL_ERROR);
+  vantrel_buffer_free(nullptr);
+}
+
+TEST(Abi, ExpandOutputIsAValidBuffer) {
+  // Whatever the expansion returns for an empty struct, it arrives encoded.
+  TokenStream item;
+  item.ident("struct", Span{1}).ident("S", Span{2}).punct(';', Spacing::Alone, Span{3});
+  Bytes args = abi::encode(TokenStream{});
+  Bytes input = abi::encode(item);
+  for (uint32_t selector : {VANTREL_MACRO_VANTREL, VANTREL_MACRO_PINNED_DROP, VANTREL_MACRO_DERIVE}) {
+    VantrelBuffer out{};
+    ASSERT_EQ(vantrel_expand(selector, args.data(), args.size(), input.data(), input.size(), &out), VANTREL_OK)
+        << message_of(out);
+    EXPECT_NO_THROW((void)abi::decode(out.data, out.len));
+    vantrel_buffer_free(&out);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
