@@ -1,9 +1,174 @@
+// The derive driver: parses the item, rewrites `Self` in it, builds the
+// context and assembles the output.
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "quote/quote.h"
+#include "syntax/syntax.h"
+#include "utils/lifetimes.h"
+#include "utils/replace_receiver.h"
+#include "utils/visibility.h"
+#include "vantrel/derive/context.h"
 #include "vantrel/derive/derive.h"
+#include "vantrel/derive/drop.h"
+#include "vantrel/derive/enum.h"
+#include "vantrel/derive/struct.h"
+#include "vantrel/derive/unpin.h"
 
 namespace vantrel::derive {
 
+namespace {
+
+// `Ident<TypeArgs>`, the type that `Self` stands for, as a type path.
+syntax::TypePath self_type(const syntax::Ident& ident, const syntax::Generics& generics) {
+  TokenStream tokens;
+  syntax::print_token(tokens, ident);
+  syntax::to_tokens(syntax::TypeGenerics{&generics}, tokens);
+  auto ty = syntax::parse_all<syntax::TypePath>(tokens.range());
+  if (!ty.ok()) internal_error("self type does not reparse: " + ty.error().message);
+  return std::move(ty).value();
+}
+
+// The item's generic arguments (`<'a, T, N>`) read back as generics.
+syntax::Generics type_args_as_generics(const syntax::Generics& generics) {
+  TokenStream tokens;
+  syntax::to_tokens(syntax::TypeGenerics{&generics}, tokens);
+  auto g = syntax::parse_all<syntax::Generics>(tokens.range());
+  if (!g.ok()) internal_error("type arguments do not reparse: " + g.error().message);
+  return std::move(g).value();
+}
+
+// Parses the derive input, which must be a struct, enum or union item.
+Result<syntax::Item> parse_input(const TokenStream& input) {
+  syntax::ParseStream ps(input.range());
+  {
+    syntax::ParseStream ahead = ps.fork();
+    VT_TRY(attrs, syntax::parse_outer_attrs(ahead));
+    VT_TRY(vis, syntax::parse_visibility(ahead));
+    (void)attrs;
+    (void)vis;
+    syntax::Lookahead look(ahead);
+    if (!look.peek_keyword("struct") && !look.peek_keyword("enum") && !look.peek_keyword("union")) {
+      return look.error();
+    }
+  }
+  VT_TRY(item, syntax::parse_item(ps));
+  VT_CHECK(ps.expect_end());
+  return item;
+}
+
+}  // namespace
+
+Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const syntax::Visibility& vis,
+                              const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind) {
+  VT_TRY(args, args::parse_args(attrs));
+
+  const syntax::Ident* given[] = {args.project ? &*args.project : nullptr,
+                                  args.project_ref ? &*args.project_ref : nullptr, args.project_replace.ident()};
+  for (const syntax::Ident* name : given) {
+    if (name && name->ident_text() == ident.ident_text()) {
+      return Error::at(name->span, "name `" + name->ident_text() + "` is the same as the original type name");
+    }
+  }
+
+  std::string lifetime_name = "'pin";
+  utils::determine_lifetime_name(lifetime_name, generics);
+
+  Context cx;
+  cx.proj.lifetime = syntax::make_lifetime(std::string_view(lifetime_name).substr(1));
+  syntax::Generics type_args = type_args_as_generics(generics);
+  cx.proj.generics = generics;
+  syntax::WherePredicate outlives =
+      utils::insert_lifetime_and_bound(cx.proj.generics, cx.proj.lifetime, type_args, ident);
+  cx.proj.where_clause = generics.make_where_clause();
+  cx.proj.where_clause.predicates.push(std::move(outlives));
+
+  cx.proj.own_name = args.project_replace.ident() ? *args.project_replace.ident()
+                                                  : format_ident(ident.span, "__", ident, "ProjectionOwned");
+  cx.proj.mut_name = args.project ? *args.project : format_ident(ident.span, "__", ident, "Projection");
+  cx.proj.ref_name = args.project_ref ? *args.project_ref : format_ident(ident.span, "__", ident, "ProjectionRef");
+  cx.proj.vis = utils::determine_visibility(vis);
+
+  cx.item = ItemView{attrs, &vis, &ident, &generics};
+  cx.kind = kind;
+  cx.project_named = args.project.has_value();
+  cx.project_ref_named = args.project_ref.has_value();
+  cx.pinned_drop = args.pinned_drop;
+  cx.unpin_mode = args.unpin_mode;
+  cx.project_replace = std::move(args.project_replace);
+  return cx;
+}
+
+TokenStream global_allowed_lints() {
+  return quote<
+      "#[allow(box_pointers)]"
+      "#[allow(deprecated)]"
+      "#[allow(explicit_outlives_requirements)]"
+      "#[allow(single_use_lifetimes)]"
+      "#[allow(unreachable_pub)]"
+      "#[allow(unused_tuple_struct_fields)]"
+      "#[allow(clippy::unknown_clippy_lints)]"
+      "#[allow(clippy::pattern_type_mismatch)]"
+      "#[allow(clippy::redundant_pub_crate)]"
+      "#[allow(clippy::type_repetition_in_bounds)]">();
+}
+
+std::array<TokenStream, 3> proj_allowed_lints(const Context& cx) {
+  const TokenStream global = global_allowed_lints();
+  const TokenStream none;
+  auto global_if = [&](bool named) -> const TokenStream& { return named ? global : none; };
+  std::array<TokenStream, 3> out;
+  out[0] = quote<"#global #[allow(dead_code)] #[allow(clippy::mut_mut)]">(global_if(cx.project_named));
+  out[1] = quote<"#global #[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(global_if(cx.project_ref_named));
+  out[2] = quote<"#global #[allow(dead_code)]">(global_if(cx.project_replace.kind() == args::ProjReplace::Named));
+  if (cx.kind == TypeKind::Enum) {
+    quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out[2]);
+  }
+  return out;
+}
+
+TokenStream GenerateTokens::into_tokens(const Context& cx) && {
+  TokenStream out = std::move(outer);
+  out.append(global_allowed_lints());
+  quote_into<
+      "#[allow(unused_qualifications)]"
+      "#[allow(clippy::semicolon_if_nothing_returned)]"
+      "#[allow(clippy::use_self)]"
+      "#[allow(clippy::used_underscore_binding)]"
+      "const _: () = {"
+      "  #[allow(unused_extern_crates)]"
+      "  extern crate vantrel as _vantrel;"
+      "  #inner"
+      "  #unpin"
+      "  #drop"
+      "};">(out, inner, make_unpin_impl(cx), make_drop_impl(cx));
+  return out;
+}
+
 Result<TokenStream> parse_derive(TokenStream input) {
-  return Error::spanned(input.range(), "#[vantrel] derive is not available yet");
+  VT_TRY(item, parse_input(input));
+  GenerateTokens generate;
+
+  if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+    const syntax::TypePath self_ty = self_type(s->ident, s->generics);
+    utils::ReplaceReceiver replace(self_ty);
+    replace.visit_generics(s->generics);
+    replace.visit_fields(s->fields);
+    VT_TRY(cx, Context::make(s->attrs, s->vis, s->ident, s->generics, TypeKind::Struct));
+    VT_CHECK(parse_struct(cx, s->fields, generate));
+    return std::move(generate).into_tokens(cx);
+  }
+  if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+    const syntax::TypePath self_ty = self_type(e->ident, e->generics);
+    utils::ReplaceReceiver replace(self_ty);
+    replace.visit_generics(e->generics);
+    for (syntax::Variant& variant : e->variants) replace.visit_variant(variant);
+    VT_TRY(cx, Context::make(e->attrs, e->vis, e->ident, e->generics, TypeKind::Enum));
+    VT_CHECK(parse_enum(cx, e->brace, e->variants, generate));
+    return std::move(generate).into_tokens(cx);
+  }
+  return Error::spanned(input.range(), "#[vantrel] attribute may only be used on structs or enums");
 }
 
 }  // namespace vantrel::derive

@@ -1,0 +1,43 @@
+// The Drop side: without `PinnedDrop`, items that make a user's `Drop` impl
+// overlap; with it, the real `Drop` that calls the pinned destructor.
+#include "vantrel/derive/drop.h"
+
+#include "quote/quote.h"
+#include "syntax/syntax.h"
+
+namespace vantrel::derive {
+
+TokenStream make_drop_impl(const Context& cx) {
+  const syntax::Ident& ident = *cx.item.ident;
+  const syntax::SplitGenerics split = syntax::split_for_impl(*cx.item.generics);
+
+  if (cx.pinned_drop) {
+    // Everything at the argument's span (an unresolved PinnedDrop impl is
+    // reported there), except the `unsafe` of the block.
+    const Span span = *cx.pinned_drop;
+    TokenStream body = quote<"unsafe">();
+    body.append(quote_spanned<"{"
+                              "  let __pinned_self = _vantrel::__private::Pin::new_unchecked(self);"
+                              "  _vantrel::__private::PinnedDrop::drop(__pinned_self);"
+                              "}">(span));
+    return quote_spanned<
+        "impl #impl_generics _vantrel::__private::Drop for #ident #ty_generics #where_clause {"
+        "  fn drop(&mut self) { #body }"
+        "}">(span, split.impl_generics, ident, split.type_generics, split.where_clause, body);
+  }
+
+  // A user `impl Drop` makes the blanket impl and the item's impl overlap;
+  // a user `#[pinned_drop]` impl overlaps the hidden empty one.
+  const syntax::Ident trait_name = format_ident(ident.span, ident, "MustNotImplDrop");
+  return quote<
+      "trait #trait_name {}"
+      "#[allow(clippy::drop_bounds, drop_bounds)]"
+      "impl<T: _vantrel::__private::Drop> #trait_name for T {}"
+      "impl #impl_generics #trait_name for #ident #ty_generics #where_clause {}"
+      "#[doc(hidden)]"
+      "impl #impl_generics _vantrel::__private::PinnedDrop for #ident #ty_generics #where_clause {"
+      "  unsafe fn drop(self: _vantrel::__private::Pin<&mut Self>) {}"
+      "}">(trait_name, split.impl_generics, ident, split.type_generics, split.where_clause);
+}
+
+}  // namespace vantrel::derive
