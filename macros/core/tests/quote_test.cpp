@@ -238,6 +238,23 @@ TEST(QuoteRepetition, NestedRepetitionsAndGroupsInside) {
   EXPECT_TRUE(same_tokens(s, DynamicTemplate("E::A { x: (), y: () } E::B { z: () }").expand()));
 }
 
+TEST(QuoteRepetition, GeneratorFragment) {
+  // A field-borrowing guard: plain values (`this` is template text, #ident a
+  // value) around a repetition over index literals.
+  TokenStream impl_generics = DynamicTemplate("<T>").expand();
+  Token ident = make_ident("S", Span{3});
+  std::vector<Token> refs = {index_literal(0), index_literal(1)};
+  TokenStream s = quote<
+      "#[forbid(unaligned_references, safe_packed_borrows)] "
+      "fn __assert_not_repr_packed #impl_generics(this: &#ident #impl_generics) { #(let _ = &this.#refs;)* }">(
+      impl_generics, ident, refs);
+  EXPECT_TRUE(same_tokens(s, DynamicTemplate("#[forbid(unaligned_references, safe_packed_borrows)] "
+                                             "fn __assert_not_repr_packed<T>(this: &S<T>) "
+                                             "{ let _ = &this.0; let _ = &this.1; }")
+                                 .expand()))
+      << s.to_string();
+}
+
 TEST(QuoteRepetition, MisuseIsInternalError) {
   std::vector<Token> two = {make_ident("a"), make_ident("b")};
   std::vector<Token> three = {make_ident("a"), make_ident("b"), make_ident("c")};

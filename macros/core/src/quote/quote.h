@@ -7,8 +7,8 @@
 // name used twice takes the same argument, and the number of arguments must
 // equal the number of distinct names (checked at compile time).
 //
-//   // impl<T: Clone> ::core::marker::Unpin for Foo<T> where T: Copy {}
-//   TokenStream ts = quote<"impl #impl_generics ::core::marker::Unpin for #ident #ty_generics #where_clause {}">(
+//   // impl<T: Clone> _vantrel::__private::Unpin for Foo<T> where T: Copy {}
+//   TokenStream ts = quote<"impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}">(
 //       impl_generics, ident, ty_generics, where_clause);
 //
 //   // Attributes are plain text: `#` is an interpolation only before a
@@ -17,28 +17,39 @@
 //
 //   // Repetition: `#(body)sep*` runs the body once per element of every list
 //   // inside it, in step; plain values repeat; `sep` (optional punctuation
-//   // written between `)` and `*`) goes between iterations only.
+//   // between `)` and `*`) goes between iterations only. Repetitions nest,
+//   // over lists of lists.
 //   std::vector<Token> names = ...;  std::vector<TokenStream> types = ...;
 //   quote<"struct S<#lt> { #(#names: &#lt #types),* }">(lt, names, types);
 //
-//   // Every template token gets the call-site span, or the given one.
-//   quote_spanned<"impl #g _vantrel::__private::Drop for #ident #ty #wc {}">(arg_span, g, ident, ty, wc);
+//   // Every template token gets the call-site span, or the given one; a
+//   // token that must keep the call site is interpolated.
+//   quote_spanned<"#unsafe_kw impl #g _vantrel::UnsafeUnpin for #ident #ty #wc {}">(
+//       arg_span, make_ident("unsafe"), g, ident, ty, wc);
+//
+//   // Helpers: identifiers, identifiers from pieces, index literals.
+//   Token name = format_ident(ident.span, "__", ident, "Projection");  // __FooProjection at Foo's span
+//   quote<"let _ = &this.#i;">(index_literal(0));
 //
 // Interpolated values keep their own spans. A value may be a TokenStream, a
 // TokenRange, a Token (not a non-empty group), anything with a
 // `to_tokens(TokenStream&) const` member or a free `to_tokens(const T&,
-// TokenStream&)` found by argument-dependent lookup, a pointer, optional or
-// smart pointer to such a value (nothing is written when it is empty), or a
-// random-access list of values (std::vector, std::array, std::span...), which
-// may only appear inside a repetition. Broken templates are compile errors
-// (a call to a `template_error_*` function); misuse found while expanding
-// (a list outside a repetition, lists of different lengths in one
-// repetition, a repetition with no list in it) throws InternalError.
+// TokenStream&)` found by argument-dependent lookup (syntax nodes), a
+// pointer, optional or owning pointer to such a value (nothing is written
+// when it is empty), or a random-access list of values (std::vector,
+// std::array, std::span, a separated list...), which only a repetition may
+// hold. Broken templates, wrong argument counts and lists outside
+// repetitions are compile errors (a broken template shows as a call to a
+// `template_error_*` function naming the problem); misuse found only while
+// expanding (an optional list outside a repetition, lists of different
+// lengths in one repetition, a repetition with no list in it) throws
+// InternalError.
 //
 // Template text: identifiers and keywords, `r#raw` identifiers, punctuation
 // (characters written together are joint except the last: `::` is `:` joint,
-// `:` alone), lifetimes `'a`, literals (`0`, `1u8`, `"s"`, `r#"s"#`, `b"s"`,
-// `'c'`), groups `()`, `[]`, `{}` and `//` or `/* */` comments.
+// `:` alone; a character before `#name` or `'` is alone), lifetimes `'a`,
+// literals (`0`, `1u8`, `2.5`, `"s"`, `r#"s"#`, `b"s"`, `'c'`), groups `()`,
+// `[]`, `{}`, and `//` or `/* */` comments, which are skipped.
 #pragma once
 
 #include <cstddef>
