@@ -74,6 +74,8 @@ TEST(QuoteTemplate, TokensAndSpacing) {
        R"(lit:"s" lit:"q\"x" lit:r"raw" lit:r#"h"q"# lit:b"b" lit:br"r" lit:c"c")"},
       {R"('c' '\n' '\'' b'x' 'é')", R"(lit:'c' lit:'\n' lit:'\'' lit:b'x' lit:'é')"},
       {"a // line comment\n /* block */ b", "a b"},
+      {"a+// c\n b -/* c */c", "a + b - c"},
+      {"", ""},
       {"&&x || !y", "&+ & x |+ | ! y"},
   };
   for (const Case& c : cases) {

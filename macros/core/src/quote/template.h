@@ -156,6 +156,11 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
   };
   // True when the `#` at i starts an interpolation or a repetition.
   auto is_special_hash = [&](size_t i) { return at(i) == '#' && (is_ident_start(at(i + 1)) || at(i + 1) == '('); };
+  // True when the character at i continues a run of punctuation: not the
+  // start of an interpolation, a repetition or a comment.
+  auto continues_run = [&](size_t i) {
+    return is_punct_char(at(i)) && !is_special_hash(i) && !(at(i) == '/' && (at(i + 1) == '/' || at(i + 1) == '*'));
+  };
 
   size_t i = 0;
   while (i < n) {
@@ -292,7 +297,7 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
         --reps_open;
         while (is_space(at(i))) ++i;
         size_t sep = i;
-        while (i < n && is_punct_char(s[i]) && s[i] != '*' && !is_special_hash(i)) ++i;
+        while (continues_run(i) && s[i] != '*') ++i;
         size_t sep_end = i;
         while (is_space(at(i))) ++i;
         if (at(i) != '*') template_error_repetition_needs_star(s, open.at);
@@ -309,7 +314,7 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
     }
     if (is_punct_char(c)) {
       ++i;
-      const bool joint = is_punct_char(at(i)) && !is_special_hash(i);
+      const bool joint = continues_run(i);
       emit(OpCode::Punct, start, 1, static_cast<uint8_t>(joint ? Spacing::Joint : Spacing::Alone));
       continue;
     }
