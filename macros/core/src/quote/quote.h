@@ -50,6 +50,8 @@
 // `:` alone; a character before `#name` or `'` is alone), lifetimes `'a`,
 // literals (`0`, `1u8`, `2.5`, `"s"`, `r#"s"#`, `b"s"`, `'c'`), groups `()`,
 // `[]`, `{}`, and `//` or `/* */` comments, which are skipped.
+// A long template may be split into adjacent string literals; C++ joins
+// them without a space, so `"impl" "Foo"` reads `implFoo`.
 #pragma once
 
 #include <cstddef>
