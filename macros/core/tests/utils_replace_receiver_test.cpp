@@ -1,0 +1,264 @@
+// ReplaceReceiver: `Self` to the self type and `self` to `__self`, in syntax
+// and inside macro tokens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/test_support.h"
+#include "syntax/syntax.h"
+#include "utils/replace_receiver.h"
+
+namespace vantrel {
+namespace {
+
+template <class T>
+T parse_ok(const test::Lexed& src) {
+  auto r = syntax::parse_all<T>(src.range());
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message) << " in: " << src.tokens.to_string();
+  return r.ok() ? std::move(r).value() : T{};
+}
+
+enum class Node { Type, Expr, Pat, Block, Generics };
+
+// Visits `source` parsed as `node` with the self type `self_ty`, returns the
+// printed result.
+TokenStream replace(std::string_view self_ty, Node node, const test::Lexed& src) {
+  test::Lexed self_src = test::lex_ok(self_ty);
+  syntax::TypePath self_path = parse_ok<syntax::TypePath>(self_src);
+  utils::ReplaceReceiver visitor(self_path);
+  TokenStream out;
+  switch (node) {
+    case Node::Type: {
+      auto n = parse_ok<syntax::Type>(src);
+      visitor.visit_type(n);
+      syntax::to_tokens(n, out);
+      break;
+    }
+    case Node::Expr: {
+      auto n = parse_ok<syntax::Expr>(src);
+      visitor.visit_expr(n);
+      syntax::to_tokens(n, out);
+      break;
+    }
+    case Node::Pat: {
+      auto n = parse_ok<syntax::Pat>(src);
+      visitor.visit_pat(n);
+      syntax::to_tokens(n, out);
+      break;
+    }
+    case Node::Block: {
+      auto n = parse_ok<syntax::Block>(src);
+      visitor.visit_block(n);
+      syntax::to_tokens(n, out);
+      break;
+    }
+    case Node::Generics: {
+      auto n = parse_ok<syntax::Generics>(src);
+      visitor.visit_generics(n);
+      syntax::to_tokens(n, out);
+      syntax::to_tokens(n.where_clause, out);
+      break;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  Node node;
+  const char* input;
+  const char* expected;
+  const char* self_ty = "Struct<T>";
+};
+
+TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
+  const Case cases[] = {
+      // Types.
+      {Node::Type, "Self", "Struct<T>"},
+      {Node::Type, "Option<Box<Self>>", "Option<Box<Struct<T>>>"},
+      {Node::Type, "Self::Assoc", "<Struct<T>>::Assoc"},
+      {Node::Type, "Self::A::B<C>", "<Struct<T>>::A::B<C>"},
+      {Node::Type, "[u8; Self::LEN]", "[u8; <Struct<T>>::LEN]"},
+      {Node::Type, "&'a mut (Self, [Self])", "&'a mut (Struct<T>, [Struct<T>])"},
+      {Node::Type, "fn(Self) -> Self", "fn(Struct<T>) -> Struct<T>"},
+      {Node::Type, "<Self as Tr>::A", "<Struct<T> as Tr>::A"},
+      {Node::Type, "<Self>::A", "<Struct<T>>::A"},
+      {Node::Type, "Self<X>::A", "Self<X>::A"},
+      {Node::Type, "::Self::A", "::Self::A"},
+      {Node::Type, "a::Self", "a::Self"},
+      {Node::Type, "m!(Self)", "m!(Struct<T>)"},
+      {Node::Type, "Self", "Struct", "Struct"},
+      {Node::Type, "Self", "a::Struct<'a, T, N>", "a::Struct<'a, T, N>"},
+      // Expressions and paths.
+      {Node::Expr, "Self::new()", "<Struct<T>>::new()"},
+      {Node::Expr, "Self", "Struct::<T>"},
+      {Node::Expr, "Self(a)", "Struct::<T>(a)"},
+      {Node::Expr, "Self { a: 1 }", "Struct::<T> { a: 1 }"},
+      {Node::Expr, "Self::V { a }", "Struct::<T>::V { a }"},
+      {Node::Expr, "Self::V { a }", "Struct::V { a }", "Struct"},
+      {Node::Expr, "Self", "Struct", "Struct"},
+      {Node::Expr, "Self", "a::Struct::<T>", "a::Struct<T>"},
+      {Node::Expr, "self.a + self.f()", "__self.a + __self.f()"},
+      {Node::Expr, "self::f()", "self::f()"},
+      {Node::Expr, "f::<Self>(self)", "f::<Struct<T>>(__self)"},
+      {Node::Expr, "|x: Self| -> Self { x }", "|x: Struct<T>| -> Struct<T> { x }"},
+      {Node::Expr, "self as Self", "__self as Struct<T>"},
+      // Macro invocations: token-level rewriting unless they contain `fn`.
+      {Node::Expr, "println!(\"{}\", self.a)", "println!(\"{}\", __self.a)"},
+      {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)"},
+      {Node::Expr, "m!(Self)", "m!(Struct<T>)"},
+      {Node::Expr, "m!([self], {Self: self})", "m!([__self], {Struct<T>: __self})"},
+      {Node::Expr, "m!(self::f())", "m!(__self::f())"},
+      {Node::Expr, "m!(fn f(&self) {} self.a)", "m!(fn f(&self) {} self.a)"},
+      {Node::Expr, "m!((fn) Self self)", "m!((fn) Self self)"},
+      {Node::Expr, "self::m!(self)", "self::m!(__self)"},
+      // Patterns.
+      {Node::Pat, "Self { a, .. }", "Struct::<T> { a, .. }"},
+      {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)"},
+      {Node::Pat, "Self::V", "<Struct<T>>::V"},
+      {Node::Pat, "Self(a, Self::V { b })", "Struct::<T>(a, Struct::<T>::V { b })"},
+      {Node::Pat, "m!(Self)", "m!(Struct<T>)"},
+      // Statements, nested items and local macros.
+      {Node::Block, "{ let x: Self = Self::new(); x.g(self) }",
+       "{ let x: Struct<T> = <Struct<T>>::new(); x.g(__self) }"},
+      {Node::Block, "{ m!(self); }", "{ m!(__self); }"},
+      {Node::Block, "{ fn f(&self) -> Self { Self } }", "{ fn f(&self) -> Self { Self } }"},
+      {Node::Block, "{ impl S { fn g(self) -> Self { self } } }", "{ impl S { fn g(self) -> Self { self } } }"},
+      {Node::Block, "{ struct X(Box<Self>); const C: Self = Self; }", "{ struct X(Box<Self>); const C: Self = Self; }"},
+      {Node::Block, "{ macro_rules! m { () => { self.a + Self::C } } }",
+       "{ macro_rules! m { () => { __self.a + <Struct<T>>::C } } }"},
+      {Node::Block, "{ macro_rules! m { () => { fn f(&self) {} } } }",
+       "{ macro_rules! m { () => { fn f(&self) {} } } }"},
+      // Generics and bounds.
+      {Node::Generics, "<U: PartialEq<Self>> where Self: Copy, [Self; 2]: Tr<Self::A>",
+       "<U: PartialEq<Struct<T>>> where Struct<T>: Copy, [Struct<T>; 2]: Tr<<Struct<T>>::A>"},
+  };
+  for (const Case& c : cases) {
+    test::Lexed src = test::lex_ok(c.input);
+    EXPECT_TOKENS(replace(c.self_ty, c.node, src), c.expected) << c.input << " with self type " << c.self_ty;
+  }
+}
+
+TEST(ReplaceReceiver, UnchangedNodesKeepTheirTokensAndSpans) {
+  for (const char* input :
+       {"{ let x = a::b::<T>(c); m!(x, y); <T as Tr>::f(x) }", "{ match x { S { a, .. } => f!(a), _ => {} } }"}) {
+    test::Lexed src = test::lex_ok(input);
+    TokenStream out = replace("Struct<T>", Node::Block, src);
+    ASSERT_TRUE(same_tokens(out.range(), src.range())) << input;
+    for (size_t i = 0; i < out.flat_size(); ++i) {
+      EXPECT_EQ(out.tokens()[i].span, src.tokens.tokens()[i].span) << input << " token " << i;
+      EXPECT_EQ(out.tokens()[i].spacing, src.tokens.tokens()[i].spacing) << input << " token " << i;
+    }
+  }
+}
+
+// Replacement tokens carry the span of the `Self` they replace; added `::`
+// separators the call site.
+TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
+  struct SpanCase {
+    Node node;
+    const char* input;
+    const char* expected;
+    // For each output token: 'S' the span of `Self`, 'c' the call site, 'u'
+    // the span of the same text in the input, '.' not checked.
+    const char* spans;
+  };
+  const SpanCase cases[] = {
+      {Node::Type, "Self", "Struct<T>", "SSSS"},
+      {Node::Type, "Self::A", "<Struct<T>>::A", "SSSSSSuuu"},
+      {Node::Expr, "Self", "Struct::<T>", "SccSSS"},
+      {Node::Expr, "Self::V", "<Struct<T>>::V", "SSSSSSuuu"},
+      {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)", "SccSSSccu.."},
+      {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)", "uuuSSSSSSuuu"},
+      {Node::Expr, "m!(self)", "m!(__self)", "uuuu"},
+  };
+  for (const SpanCase& c : cases) {
+    test::Lexed src = test::lex_ok(c.input);
+    TokenStream out = replace("Struct<T>", c.node, src);
+    ASSERT_TOKENS(out, c.expected) << c.input;
+    ASSERT_EQ(out.flat_size(), std::string_view(c.spans).size()) << c.input;
+    Span self_span;
+    for (const Token& t : src.tokens.tokens()) {
+      if (t.is_ident("Self") || t.is_ident("self")) self_span = t.span;
+    }
+    for (size_t i = 0; i < out.flat_size(); ++i) {
+      const Token& t = out.tokens()[i];
+      switch (c.spans[i]) {
+        case 'S': EXPECT_EQ(t.span, self_span) << c.input << " token " << i << " " << t.text; break;
+        case 'c': EXPECT_EQ(t.span, Span::call_site()) << c.input << " token " << i << " " << t.text; break;
+        case 'u': {
+          std::string want = t.text == "__self" ? "self" : t.is_group() ? "" : t.text;
+          if (t.is_group()) {
+            EXPECT_NE(t.span, Span::call_site()) << c.input << " token " << i;
+          } else {
+            EXPECT_EQ(src.text_of(t), want) << c.input << " token " << i;
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+}
+
+TEST(VisitTokenStream, ReportsWhetherItChangedAnything) {
+  test::Lexed self_src = test::lex_ok("Struct<T>");
+  syntax::TypePath self_path = parse_ok<syntax::TypePath>(self_src);
+  utils::ReplaceReceiver visitor(self_path);
+  struct TokCase {
+    const char* input;
+    bool changed;
+    const char* expected;
+  };
+  const TokCase cases[] = {
+      {"a + b::c (d [e])", false, "a + b::c (d [e])"},
+      {"Self::new()", true, "<Struct<T>>::new()"},
+      {"Self: Tr", true, "Struct<T>: Tr"},
+      {"Self", true, "Struct<T>"},
+      {"x(((self)))", true, "x(((__self)))"},
+      {"self::f", true, "__self::f"},
+      {"__self r#self selfish", false, "__self r#self selfish"},
+  };
+  for (const TokCase& c : cases) {
+    TokenStream tokens = test::tokens(c.input);
+    const TokenStream before = tokens;
+    EXPECT_EQ(visitor.visit_token_stream(tokens), c.changed) << c.input;
+    EXPECT_TOKENS(tokens, c.expected) << c.input;
+    if (!c.changed) {
+      ASSERT_EQ(tokens.flat_size(), before.flat_size()) << c.input;
+      for (size_t i = 0; i < tokens.flat_size(); ++i) EXPECT_EQ(tokens.tokens()[i].span, before.tokens()[i].span);
+    }
+  }
+  // `Self:` followed by `:` with a joint first colon only.
+  TokenStream tokens;
+  tokens.ident("Self").punct(':', Spacing::Alone).punct(':', Spacing::Alone).ident("x");
+  EXPECT_TRUE(visitor.visit_token_stream(tokens));
+  EXPECT_TOKENS(tokens, "Struct<T> : : x");
+}
+
+TEST(ContainsFn, FindsFnAtAnyDepth) {
+  struct FnCase {
+    const char* input;
+    bool expected;
+  };
+  const FnCase cases[] = {
+      {"", false},     {"fn", true},      {"a (b [c {fn}])", true}, {"fnord f_n \"fn\"", false},
+      {"r#fn", false}, {"self.a", false}, {"x fn y", true},
+  };
+  for (const FnCase& c : cases) EXPECT_EQ(utils::contains_fn(test::tokens(c.input).range()), c.expected) << c.input;
+}
+
+TEST(PrependUnderscoreToSelf, RenamesOnlyTheSelfIdentifier) {
+  test::Lexed src = test::lex_ok("self Self selfish __self");
+  std::vector<Token> toks = src.tokens.tokens();
+  EXPECT_TRUE(utils::prepend_underscore_to_self(toks[0]));
+  EXPECT_EQ(toks[0].text, "__self");
+  EXPECT_EQ(toks[0].span, src.tokens.tokens()[0].span);
+  for (size_t i = 1; i < toks.size(); ++i) {
+    EXPECT_FALSE(utils::prepend_underscore_to_self(toks[i])) << toks[i].text;
+    EXPECT_EQ(toks[i].text, src.tokens.tokens()[i].text);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
