@@ -77,7 +77,7 @@ fn spans_and_invisible_groups_round_trip() {
 
 // Tokens outside any group: identifiers (raw too), lifetimes, joint and
 // alone punctuation and literals in the generics and the where clause.
-#[allow(dead_code)]
+#[allow(dead_code, non_camel_case_types)]
 #[vantrel]
 struct TopLevel<
     'a,

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The test command. On a Debian machine, as root, installs the packages it
+# needs when they are missing; then checks formatting, builds and tests the
+# C++ core with g++ and with clang++, builds and tests the Rust crates
+# (doctests included) and runs clippy, the compile-fail UI tests and
+# clang-tidy. Stops at the first failure with a non-zero status.
+#
+# Environment: VANTREL_BUILD_DIR (C++ build directories, default build/),
+# CARGO_TARGET_DIR (honoured by every cargo step), JOBS (parallel jobs).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+step() { printf '\n==== %s ====\n' "$*"; }
+
+step "Dependencies"
+PACKAGES=(cmake make g++ clang clang-format clang-tidy libgtest-dev librust-trybuild-dev)
+if command -v dpkg-query >/dev/null; then
+  missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    if [[ "$(id -u)" != 0 ]]; then
+      echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
+      exit 1
+    fi
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+fi
+for tool in cmake g++ clang++ clang-format clang-tidy cargo rustc; do
+  command -v "$tool" >/dev/null || { echo "error: \`$tool\` not found" >&2; exit 1; }
+done
+cargo fmt --version >/dev/null 2>&1 || { echo "error: cargo fmt (rustfmt) not found" >&2; exit 1; }
+cargo clippy --version >/dev/null 2>&1 || { echo "error: cargo clippy not found" >&2; exit 1; }
+echo "all present; $(rustc --version), $(g++ --version | head -1), $(clang++ --version | head -1)"
+
+step "Format: clang-format"
+# All C++ sources except build directories.
+mapfile -t cxx_files < <(
+  for dir in macros/core tools bench; do
+    [[ -d "$dir" ]] || continue
+    find "$dir" \( -type d \( -name 'build*' -o -name target -o -name CMakeFiles \) -prune \) -o \
+      -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.cc' -o -name '*.hpp' \) -print
+  done | sort
+)
+clang-format --dry-run -Werror "${cxx_files[@]}"
+echo "${#cxx_files[@]} files formatted"
+
+step "Format: rustfmt"
+cargo fmt --all --check
+cargo fmt --all --check --manifest-path ui/Cargo.toml
+
+for cxx in g++ clang++; do
+  dir="$BUILD/${cxx%++}"
+  step "C++ core with $cxx: configure, build, ctest"
+  cmake -S macros/core -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_WERROR=ON
+  cmake --build "$dir" -j "$JOBS"
+  ctest --test-dir "$dir" --output-on-failure -j "$JOBS"
+done
+
+step "Rust: cargo build"
+cargo build --offline --workspace --all-targets
+
+step "Rust: cargo test"
+cargo test --offline --workspace
+
+step "Rust: cargo clippy"
+cargo clippy --offline --workspace --all-targets -- -D warnings
+
+step "UI tests"
+bash scripts/ui.sh
+
+step "clang-tidy"
+mapfile -t tidy_files < <(find macros/core/src -type f -name '*.cpp' | sort)
+printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy -p "$BUILD/clang" --quiet
+echo "${#tidy_files[@]} files checked"
+
+step "All checks passed"

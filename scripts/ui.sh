@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the compile-fail UI tests of the ui/ crate with trybuild from Debian's
+# crate directory, offline. With --bless, rewrites the .stderr files from the
+# compiler's current output (review them before committing).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+REGISTRY="${VANTREL_CRATE_DIR:-/usr/share/cargo/registry}"
+if [[ -n "${CARGO_TARGET_DIR:-}" ]]; then
+  TARGET="$CARGO_TARGET_DIR/ui"
+else
+  TARGET="$ROOT/ui/target"
+fi
+
+case "${1:-}" in
+  --bless) export TRYBUILD=overwrite ;;
+  "") ;;
+  *) echo "usage: scripts/ui.sh [--bless]" >&2; exit 2 ;;
+esac
+
+if [[ ! -d "$REGISTRY" ]] || ! ls "$REGISTRY" | grep -q '^trybuild-'; then
+  echo "error: trybuild not found in $REGISTRY (apt-get install librust-trybuild-dev)" >&2
+  exit 1
+fi
+
+# trybuild builds each case with its own cargo run inside $TARGET, which
+# never sees our --config flags; cargo finds this file from there instead.
+# It lives in the build directory only, so nothing committed replaces the
+# registry.
+mkdir -p "$TARGET/.cargo"
+cat >"$TARGET/.cargo/config.toml" <<TOML
+[source.crates-io]
+replace-with = "debian"
+
+[source.debian]
+directory = "$REGISTRY"
+TOML
+
+cd "$ROOT/ui"
+CARGO_TARGET_DIR="$TARGET" cargo test --offline \
+  --config 'source.crates-io.replace-with="debian"' \
+  --config "source.debian.directory=\"$REGISTRY\"" \
+  "${@:2}"

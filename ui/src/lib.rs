@@ -1,0 +1,1 @@
+//! Compile-fail tests of vantrel; the cases live in `tests/ui`.
