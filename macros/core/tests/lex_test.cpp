@@ -306,7 +306,7 @@ const ErrorCase kEscapeCases[] = {
     {"c\"\\u{0}\"", "null characters in C string literals are not supported", "\\u{0}"},
     {std::string_view("cr\"a\0\"", 6), "null characters in C string literals are not supported",
      std::string_view("\0", 1)},
-    {"\"a\rb\"", "bare CR not allowed in string, use \\r instead", "\r"},
+    {"\"a\rb\"", "bare CR not allowed in string, use `\\r` instead", "\r"},
     {"r\"a\rb\"", "bare CR not allowed in raw string", "\r"},
     {"/// a\rb", "bare CR not allowed in doc-comment", "\r"},
     {"/** a\rb */", "bare CR not allowed in block doc-comment", "\r"},

@@ -163,7 +163,8 @@ class BodyChecker {
           return problem("null characters in C string literals are not supported", start, i);
         }
       } else if (c == '\r') {
-        if (i >= s_.size() || s_[i] != '\n') return problem("bare CR not allowed in string, use \\r instead", start, i);
+        if (i >= s_.size() || s_[i] != '\n')
+          return problem("bare CR not allowed in string, use `\\r` instead", start, i);
       } else if (kind_ == QuotedKind::ByteStr && c >= 0x80) {
         return non_ascii_in_bytes(start, i);
       } else if (kind_ == QuotedKind::CStr && c == 0) {
