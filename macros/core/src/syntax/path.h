@@ -111,8 +111,13 @@ Result<Path> parse_meta_path(ParseStream& ps);
 // A path that may start with a qualified self: `<T as Trait>::A`, `a::B`.
 Result<std::pair<std::optional<QSelf>, Path>> parse_qpath(ParseStream& ps, PathStyle style);
 Result<AngleBracketedGenericArguments> parse_angle_bracketed(ParseStream& ps, bool turbofish);
-Result<ReturnType> parse_return_type(ParseStream& ps);
+// `-> T` or nothing; allow_plus false for `Fn(A) -> B` and fn pointers.
+Result<ReturnType> parse_return_type(ParseStream& ps, bool allow_plus = true);
 Result<GenericArgument> parse_generic_argument(ParseStream& ps);
+// A const generic argument or const parameter default: a literal, `-` and a
+// literal, `true`/`false`, a block `{ ... }`, or (with allow_path) a path.
+Result<Box<Expr>> parse_const_argument(ParseStream& ps, bool allow_path = false);
+bool peek_const_argument(const ParseStream& ps);
 template <>
 Result<Path> parse_node<Path>(ParseStream& ps);  // type style
 

@@ -7,6 +7,9 @@
 // a struct with a `std::variant` member `kind`:
 //   if (auto* s = std::get_if<ItemStruct>(&item.kind)) ...
 // Recursive children sit in `Box<T>` (deep copy; empty = absent optional).
+// Families refer to each other through Box and vector, so code that
+// creates, copies or destroys nodes includes this header (or item.h, which
+// completes every node type but File).
 // Lists are `std::vector` or `Punctuated<T>` (items + separator spans).
 // Tokens the user wrote are kept: identifiers and literals as `Token`
 // copies, keywords as `Span`s, punctuation as `Punct` (one span per char),
