@@ -22,10 +22,10 @@ struct Input {
   TokenRange rest;
 };
 
-// Parses `input` (all of it) as an Input; fails on a malformed attribute or
+// Parses `tokens` (all of them) as an Input; fails on a malformed attribute or
 // visibility, on an item that is not a struct or enum, and on an item-level
 // `#[pin]` or a second `#[vantrel]`.
-Result<Input> parse_input(TokenRange input);
+Result<Input> parse_input(TokenRange tokens);
 
 // `args`: the tokens inside #[vantrel(...)]; `input`: the item. The output
 // is {attrs} #[derive(::vantrel::__private::__VantrelInternalDerive)]
