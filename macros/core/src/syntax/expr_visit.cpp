@@ -1,0 +1,395 @@
+// Default traversal of expression nodes: every child in source order.
+#include <type_traits>
+
+#include "syntax/expr.h"
+#include "syntax/pat.h"
+#include "syntax/stmt.h"
+#include "syntax/visit_mut.h"
+
+namespace vantrel::syntax {
+
+namespace {
+void visit_attrs(VisitMut& v, std::vector<Attribute>& attrs) {
+  for (Attribute& a : attrs) v.visit_attribute(a);
+}
+void visit_opt(VisitMut& v, Box<Expr>& e) {
+  if (e) v.visit_expr(*e);
+}
+void visit_exprs(VisitMut& v, Punctuated<Expr>& list) {
+  for (Expr& e : list) v.visit_expr(e);
+}
+}  // namespace
+
+std::vector<Attribute>* Expr::attrs() {
+  return std::visit(
+      [](auto& node) -> std::vector<Attribute>* {
+        if constexpr (std::is_same_v<std::decay_t<decltype(node)>, Verbatim>) {
+          return nullptr;
+        } else {
+          return &node.attrs;
+        }
+      },
+      kind);
+}
+
+std::string_view binop_text(BinOpKind k) {
+  switch (k) {
+    case BinOpKind::Add: return "+";
+    case BinOpKind::Sub: return "-";
+    case BinOpKind::Mul: return "*";
+    case BinOpKind::Div: return "/";
+    case BinOpKind::Rem: return "%";
+    case BinOpKind::And: return "&&";
+    case BinOpKind::Or: return "||";
+    case BinOpKind::BitXor: return "^";
+    case BinOpKind::BitAnd: return "&";
+    case BinOpKind::BitOr: return "|";
+    case BinOpKind::Shl: return "<<";
+    case BinOpKind::Shr: return ">>";
+    case BinOpKind::Eq: return "==";
+    case BinOpKind::Lt: return "<";
+    case BinOpKind::Le: return "<=";
+    case BinOpKind::Ne: return "!=";
+    case BinOpKind::Ge: return ">=";
+    case BinOpKind::Gt: return ">";
+    case BinOpKind::AddAssign: return "+=";
+    case BinOpKind::SubAssign: return "-=";
+    case BinOpKind::MulAssign: return "*=";
+    case BinOpKind::DivAssign: return "/=";
+    case BinOpKind::RemAssign: return "%=";
+    case BinOpKind::BitXorAssign: return "^=";
+    case BinOpKind::BitAndAssign: return "&=";
+    case BinOpKind::BitOrAssign: return "|=";
+    case BinOpKind::ShlAssign: return "<<=";
+    case BinOpKind::ShrAssign: return ">>=";
+  }
+  return "";
+}
+
+void visit_expr_mut(VisitMut& v, Expr& node) {
+  std::visit(
+      [&v](auto& n) {
+        using T = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<T, ExprArray>)
+          v.visit_expr_array(n);
+        else if constexpr (std::is_same_v<T, ExprAssign>)
+          v.visit_expr_assign(n);
+        else if constexpr (std::is_same_v<T, ExprAsync>)
+          v.visit_expr_async(n);
+        else if constexpr (std::is_same_v<T, ExprAwait>)
+          v.visit_expr_await(n);
+        else if constexpr (std::is_same_v<T, ExprBinary>)
+          v.visit_expr_binary(n);
+        else if constexpr (std::is_same_v<T, ExprBlock>)
+          v.visit_expr_block(n);
+        else if constexpr (std::is_same_v<T, ExprBreak>)
+          v.visit_expr_break(n);
+        else if constexpr (std::is_same_v<T, ExprCall>)
+          v.visit_expr_call(n);
+        else if constexpr (std::is_same_v<T, ExprCast>)
+          v.visit_expr_cast(n);
+        else if constexpr (std::is_same_v<T, ExprClosure>)
+          v.visit_expr_closure(n);
+        else if constexpr (std::is_same_v<T, ExprConst>)
+          v.visit_expr_const(n);
+        else if constexpr (std::is_same_v<T, ExprContinue>)
+          v.visit_expr_continue(n);
+        else if constexpr (std::is_same_v<T, ExprField>)
+          v.visit_expr_field(n);
+        else if constexpr (std::is_same_v<T, ExprForLoop>)
+          v.visit_expr_for_loop(n);
+        else if constexpr (std::is_same_v<T, ExprGroup>)
+          v.visit_expr_group(n);
+        else if constexpr (std::is_same_v<T, ExprIf>)
+          v.visit_expr_if(n);
+        else if constexpr (std::is_same_v<T, ExprIndex>)
+          v.visit_expr_index(n);
+        else if constexpr (std::is_same_v<T, ExprInfer>)
+          v.visit_expr_infer(n);
+        else if constexpr (std::is_same_v<T, ExprLet>)
+          v.visit_expr_let(n);
+        else if constexpr (std::is_same_v<T, ExprLit>)
+          v.visit_expr_lit(n);
+        else if constexpr (std::is_same_v<T, ExprLoop>)
+          v.visit_expr_loop(n);
+        else if constexpr (std::is_same_v<T, ExprMacro>)
+          v.visit_expr_macro(n);
+        else if constexpr (std::is_same_v<T, ExprMatch>)
+          v.visit_expr_match(n);
+        else if constexpr (std::is_same_v<T, ExprMethodCall>)
+          v.visit_expr_method_call(n);
+        else if constexpr (std::is_same_v<T, ExprParen>)
+          v.visit_expr_paren(n);
+        else if constexpr (std::is_same_v<T, ExprPath>)
+          v.visit_expr_path(n);
+        else if constexpr (std::is_same_v<T, ExprRange>)
+          v.visit_expr_range(n);
+        else if constexpr (std::is_same_v<T, ExprRawAddr>)
+          v.visit_expr_raw_addr(n);
+        else if constexpr (std::is_same_v<T, ExprReference>)
+          v.visit_expr_reference(n);
+        else if constexpr (std::is_same_v<T, ExprRepeat>)
+          v.visit_expr_repeat(n);
+        else if constexpr (std::is_same_v<T, ExprReturn>)
+          v.visit_expr_return(n);
+        else if constexpr (std::is_same_v<T, ExprStruct>)
+          v.visit_expr_struct(n);
+        else if constexpr (std::is_same_v<T, ExprTry>)
+          v.visit_expr_try(n);
+        else if constexpr (std::is_same_v<T, ExprTryBlock>)
+          v.visit_expr_try_block(n);
+        else if constexpr (std::is_same_v<T, ExprTuple>)
+          v.visit_expr_tuple(n);
+        else if constexpr (std::is_same_v<T, ExprUnary>)
+          v.visit_expr_unary(n);
+        else if constexpr (std::is_same_v<T, ExprUnsafe>)
+          v.visit_expr_unsafe(n);
+        else if constexpr (std::is_same_v<T, ExprWhile>)
+          v.visit_expr_while(n);
+        else if constexpr (std::is_same_v<T, ExprYield>)
+          v.visit_expr_yield(n);
+        else
+          static_assert(std::is_same_v<T, Verbatim>, "every expression kind is dispatched");
+      },
+      node.kind);
+}
+
+void visit_expr_array_mut(VisitMut& v, ExprArray& n) {
+  visit_attrs(v, n.attrs);
+  visit_exprs(v, n.elems);
+}
+
+void visit_expr_assign_mut(VisitMut& v, ExprAssign& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.left);
+  visit_opt(v, n.right);
+}
+
+void visit_expr_async_mut(VisitMut& v, ExprAsync& n) {
+  visit_attrs(v, n.attrs);
+  v.visit_block(n.block);
+}
+
+void visit_expr_await_mut(VisitMut& v, ExprAwait& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.base);
+}
+
+void visit_expr_binary_mut(VisitMut& v, ExprBinary& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.left);
+  visit_opt(v, n.right);
+}
+
+void visit_expr_block_mut(VisitMut& v, ExprBlock& n) {
+  visit_attrs(v, n.attrs);
+  if (n.label) v.visit_label(*n.label);
+  v.visit_block(n.block);
+}
+
+void visit_expr_break_mut(VisitMut& v, ExprBreak& n) {
+  visit_attrs(v, n.attrs);
+  if (n.label) v.visit_lifetime(*n.label);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_call_mut(VisitMut& v, ExprCall& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.func);
+  visit_exprs(v, n.args);
+}
+
+void visit_expr_cast_mut(VisitMut& v, ExprCast& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+  if (n.ty) v.visit_type(*n.ty);
+}
+
+void visit_expr_closure_mut(VisitMut& v, ExprClosure& n) {
+  visit_attrs(v, n.attrs);
+  if (n.lifetimes) v.visit_bound_lifetimes(*n.lifetimes);
+  for (Pat& p : n.inputs) v.visit_pat(p);
+  v.visit_return_type(n.output);
+  visit_opt(v, n.body);
+}
+
+void visit_expr_const_mut(VisitMut& v, ExprConst& n) {
+  visit_attrs(v, n.attrs);
+  v.visit_block(n.block);
+}
+
+void visit_expr_continue_mut(VisitMut& v, ExprContinue& n) {
+  visit_attrs(v, n.attrs);
+  if (n.label) v.visit_lifetime(*n.label);
+}
+
+void visit_expr_field_mut(VisitMut& v, ExprField& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.base);
+  v.visit_member(n.member);
+}
+
+void visit_expr_for_loop_mut(VisitMut& v, ExprForLoop& n) {
+  visit_attrs(v, n.attrs);
+  if (n.label) v.visit_label(*n.label);
+  if (n.pat) v.visit_pat(*n.pat);
+  visit_opt(v, n.expr);
+  v.visit_block(n.body);
+}
+
+void visit_expr_group_mut(VisitMut& v, ExprGroup& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_if_mut(VisitMut& v, ExprIf& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.cond);
+  v.visit_block(n.then_branch);
+  visit_opt(v, n.else_branch);
+}
+
+void visit_expr_index_mut(VisitMut& v, ExprIndex& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+  visit_opt(v, n.index);
+}
+
+void visit_expr_infer_mut(VisitMut& v, ExprInfer& n) { visit_attrs(v, n.attrs); }
+
+void visit_expr_let_mut(VisitMut& v, ExprLet& n) {
+  visit_attrs(v, n.attrs);
+  if (n.pat) v.visit_pat(*n.pat);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_lit_mut(VisitMut& v, ExprLit& n) { visit_attrs(v, n.attrs); }
+
+void visit_expr_loop_mut(VisitMut& v, ExprLoop& n) {
+  visit_attrs(v, n.attrs);
+  if (n.label) v.visit_label(*n.label);
+  v.visit_block(n.body);
+}
+
+void visit_expr_macro_mut(VisitMut& v, ExprMacro& n) {
+  visit_attrs(v, n.attrs);
+  v.visit_macro(n.mac);
+}
+
+void visit_expr_match_mut(VisitMut& v, ExprMatch& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+  visit_attrs(v, n.inner_attrs);
+  for (Arm& a : n.arms) v.visit_arm(a);
+}
+
+void visit_expr_method_call_mut(VisitMut& v, ExprMethodCall& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.receiver);
+  if (n.turbofish) v.visit_angle_bracketed_generic_arguments(*n.turbofish);
+  visit_exprs(v, n.args);
+}
+
+void visit_expr_paren_mut(VisitMut& v, ExprParen& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_path_mut(VisitMut& v, ExprPath& n) {
+  visit_attrs(v, n.attrs);
+  if (n.qself) v.visit_qself(*n.qself);
+  v.visit_path(n.path);
+}
+
+void visit_expr_range_mut(VisitMut& v, ExprRange& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.start);
+  visit_opt(v, n.end);
+}
+
+void visit_expr_raw_addr_mut(VisitMut& v, ExprRawAddr& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_reference_mut(VisitMut& v, ExprReference& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_repeat_mut(VisitMut& v, ExprRepeat& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+  visit_opt(v, n.len);
+}
+
+void visit_expr_return_mut(VisitMut& v, ExprReturn& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_struct_mut(VisitMut& v, ExprStruct& n) {
+  visit_attrs(v, n.attrs);
+  if (n.qself) v.visit_qself(*n.qself);
+  v.visit_path(n.path);
+  for (FieldValue& f : n.fields) v.visit_field_value(f);
+  visit_opt(v, n.rest);
+}
+
+void visit_expr_try_mut(VisitMut& v, ExprTry& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_try_block_mut(VisitMut& v, ExprTryBlock& n) {
+  visit_attrs(v, n.attrs);
+  v.visit_block(n.block);
+}
+
+void visit_expr_tuple_mut(VisitMut& v, ExprTuple& n) {
+  visit_attrs(v, n.attrs);
+  visit_exprs(v, n.elems);
+}
+
+void visit_expr_unary_mut(VisitMut& v, ExprUnary& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_expr_unsafe_mut(VisitMut& v, ExprUnsafe& n) {
+  visit_attrs(v, n.attrs);
+  v.visit_block(n.block);
+}
+
+void visit_expr_while_mut(VisitMut& v, ExprWhile& n) {
+  visit_attrs(v, n.attrs);
+  if (n.label) v.visit_label(*n.label);
+  visit_opt(v, n.cond);
+  v.visit_block(n.body);
+}
+
+void visit_expr_yield_mut(VisitMut& v, ExprYield& n) {
+  visit_attrs(v, n.attrs);
+  visit_opt(v, n.expr);
+}
+
+void visit_arm_mut(VisitMut& v, Arm& n) {
+  visit_attrs(v, n.attrs);
+  if (n.pat) v.visit_pat(*n.pat);
+  visit_opt(v, n.guard);
+  visit_opt(v, n.body);
+}
+
+void visit_field_value_mut(VisitMut& v, FieldValue& n) {
+  visit_attrs(v, n.attrs);
+  v.visit_member(n.member);
+  // The shorthand `S { a }` holds the path `a` as its value; it is the same
+  // token as the member, visited once as an expression.
+  visit_opt(v, n.expr);
+}
+
+void visit_label_mut(VisitMut& v, Label& n) { v.visit_lifetime(n.name); }
+
+void visit_member_mut(VisitMut&, Member&) {}
+
+}  // namespace vantrel::syntax
