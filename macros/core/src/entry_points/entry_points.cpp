@@ -1,11 +1,28 @@
-// Placeholder bodies until the attribute stage, the derive and the pinned-drop
-// expansion land; each is replaced by its real expansion.
+// The three expansions behind the declaration table. Each entry hands the
+// tokens to one expansion and returns what it makes of them; a failure comes
+// back as compile-error tokens.
 #include "entry_points/entry_points.h"
+
+#include <utility>
+
+#include "pinned_drop/pinned_drop.h"
+#include "syntax/syntax.h"
+#include "vantrel/vantrel.h"
 
 namespace vantrel::entry_points {
 
-TokenStream vantrel(const TokenStream& /*args*/, TokenStream input) { return input; }
-TokenStream pinned_drop(const TokenStream& /*args*/, TokenStream input) { return input; }
-TokenStream vantrel_internal_derive(TokenStream /*input*/) { return {}; }
+TokenStream vantrel(const TokenStream& args, TokenStream input) {
+  return vantrel_mod::attribute(args, std::move(input));
+}
+
+// The arguments are checked by the expansion, and only once the input has
+// parsed as an impl block.
+TokenStream pinned_drop(const TokenStream& args, TokenStream input) {
+  Result<syntax::ItemImpl> item = syntax::parse_all<syntax::ItemImpl>(input.range());
+  if (!item) return item.error().to_compile_error();
+  return pinned_drop::attribute(args, std::move(item).value());
+}
+
+TokenStream vantrel_internal_derive(TokenStream input) { return vantrel_mod::derive(std::move(input)); }
 
 }  // namespace vantrel::entry_points
