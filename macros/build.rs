@@ -6,7 +6,9 @@
 //! split at whitespace), `AR` (archiver, default `ar`), `VANTREL_CXX_STDLIB`
 //! (C++ runtime library to link; empty for none; default `c++` on Apple
 //! targets and `stdc++` elsewhere). Optimisation follows cargo's `OPT_LEVEL`
-//! and translation units compile in parallel, up to `NUM_JOBS`.
+//! and translation units compile in parallel, up to `NUM_JOBS`. A unit whose
+//! object is newer than every file its depfile lists, built with the same
+//! compiler and flags, is not compiled again.
 
 use std::env;
 use std::fs;
@@ -64,7 +66,19 @@ fn main() {
             .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj.display())));
     }
 
-    compile_all(&cxx, &flags, &units);
+    // Objects built with other flags are all stale.
+    let flags_file = obj_dir.join("flags.txt");
+    let flags_text = format!("{cxx}\n{}\n", flags.join("\n"));
+    let same_flags = fs::read_to_string(&flags_file).is_ok_and(|old| old == flags_text);
+    let stale: Vec<(PathBuf, PathBuf)> = units
+        .iter()
+        .filter(|(_, obj)| !same_flags || !up_to_date(obj))
+        .cloned()
+        .collect();
+    let _ = fs::remove_file(&flags_file);
+    compile_all(&cxx, &flags, &stale, units.len());
+    fs::write(&flags_file, flags_text)
+        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", flags_file.display())));
 
     let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
     // `ar crs` replaces members but keeps stale ones: start from scratch.
@@ -134,9 +148,35 @@ fn opt_flag() -> String {
     .to_owned()
 }
 
+/// Whether `obj` exists and is newer than every file its depfile (written by
+/// `-MMD`) names.
+fn up_to_date(obj: &Path) -> bool {
+    let Ok(built) = fs::metadata(obj).and_then(|m| m.modified()) else {
+        return false;
+    };
+    let Ok(depfile) = fs::read_to_string(obj.with_extension("d")) else {
+        return false;
+    };
+    // `obj: dep dep \<newline> dep ...`, spaces in names escaped as `\ `.
+    let Some((_, deps)) = depfile.split_once(": ") else {
+        return false;
+    };
+    let deps = deps.replace("\\\n", " ").replace("\\ ", "\0");
+    let mut any = false;
+    for dep in deps.split_whitespace() {
+        any = true;
+        match fs::metadata(dep.replace('\0', " ")).and_then(|m| m.modified()) {
+            Ok(modified) if modified < built => {}
+            _ => return false,
+        }
+    }
+    any
+}
+
 /// Compiles the units on up to `NUM_JOBS` threads; prints every failing
-/// unit's diagnostics and fails the build if any failed.
-fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)]) {
+/// unit's diagnostics and fails the build if any failed. `total` is the
+/// number of units in the library, for the report.
+fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)], total: usize) {
     let jobs = env::var("NUM_JOBS")
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
@@ -153,9 +193,17 @@ fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)]) {
                     break;
                 };
                 let mut cmd = Command::new(cxx);
-                cmd.args(flags).arg("-c").arg(src).arg("-o").arg(obj);
+                cmd.args(flags)
+                    .arg("-MMD")
+                    .arg("-MF")
+                    .arg(obj.with_extension("d"))
+                    .arg("-c")
+                    .arg(src)
+                    .arg("-o")
+                    .arg(obj);
                 let output = run(&mut cmd, cxx);
                 if !output.status.success() {
+                    let _ = fs::remove_file(obj);
                     failures.lock().unwrap().push((src.clone(), output));
                 }
             });
@@ -179,7 +227,7 @@ fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)]) {
     fail(&format!(
         "{} of {} C++ translation units failed to compile (flags: {}); diagnostics above",
         failures.len(),
-        units.len(),
+        total,
         flags.join(" ")
     ));
 }
