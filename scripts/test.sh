@@ -21,7 +21,8 @@ PACKAGES=(cmake make g++ clang clang-format clang-tidy libgtest-dev librust-tryb
 if command -v dpkg-query >/dev/null; then
   missing=()
   for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
+    [[ "$status" == *"ok installed"* ]] || missing+=("$p")
   done
   if ((${#missing[@]})); then
     if [[ "$(id -u)" != 0 ]]; then
@@ -56,7 +57,7 @@ cargo fmt --all --check
 cargo fmt --all --check --manifest-path ui/Cargo.toml
 
 for cxx in g++ clang++; do
-  dir="$BUILD/${cxx%++}"
+  if [[ "$cxx" == g++ ]]; then dir="$BUILD/gcc"; else dir="$BUILD/clang"; fi
   step "C++ core with $cxx: configure, build, ctest"
   cmake -S macros/core -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_WERROR=ON
   cmake --build "$dir" -j "$JOBS"

@@ -18,7 +18,7 @@ case "${1:-}" in
   *) echo "usage: scripts/ui.sh [--bless]" >&2; exit 2 ;;
 esac
 
-if [[ ! -d "$REGISTRY" ]] || ! ls "$REGISTRY" | grep -q '^trybuild-'; then
+if ! compgen -G "$REGISTRY/trybuild-*" >/dev/null; then
   echo "error: trybuild not found in $REGISTRY (apt-get install librust-trybuild-dev)" >&2
   exit 1
 fi
