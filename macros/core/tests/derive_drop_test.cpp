@@ -46,8 +46,8 @@ TEST(DeriveDrop, WithPinnedDrop) {
         }
       }
     })");
-  for (const char* word : {"impl", "_vantrel", "Drop", "for", "where", "fn", "drop", "self", "let", "__pinned_self",
-                           "Pin", "new_unchecked", "PinnedDrop"}) {
+  for (const char* word : {"impl", "_vantrel", "Drop", "for", "fn", "drop", "self", "let", "__pinned_self", "Pin",
+                           "new_unchecked", "PinnedDrop"}) {
     const Token* t = find_tokens(out, {word});
     ASSERT_NE(t, nullptr) << word;
     EXPECT_EQ(p->in.text_of(*t), "PinnedDrop") << word;
@@ -57,6 +57,7 @@ TEST(DeriveDrop, WithPinnedDrop) {
   EXPECT_EQ(unsafe_kw->span, Span::call_site());
   EXPECT_EQ(p->in.text_of(unsafe_kw[1]), "PinnedDrop");  // the block after it
   EXPECT_EQ(p->in.text_of(*find_tokens(out, {"Foo"})), "Foo");
+  EXPECT_EQ(p->in.text_of(*find_tokens(out, {"where"})), "where");  // the item's own where clause
 }
 
 }  // namespace

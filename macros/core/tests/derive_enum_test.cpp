@@ -132,18 +132,19 @@ TEST(DeriveEnum, PinnedFieldTypesAcrossVariants) {
     const char* item;
     const char* types;
   } cases[] = {
-      {"enum E<T, U> { A(#[pin] T), B(#[pin] U) }", "T;U;"},
-      {"enum E<T> { A(#[pin] T), B(#[pin] T) }", "T;T;"},
-      {"enum E<T, U> { A(u8), B { #[pin] b: U, c: u8, #[pin] d: T }, C }", "U;T;"},
+      {"enum E<T, U> { A(#[pin] T), B(#[pin] U) }", "; T; U"},
+      {"enum E<T> { A(#[pin] T), B(#[pin] T) }", "; T; T"},
+      {"enum E<T, U> { A(u8), B { #[pin] b: Option<U>, c: u8, #[pin] d: T }, C }", "; Option<U>; T"},
   };
   for (const Case& c : cases) {
     auto p = prepare("", c.item);
     GenerateTokens g;
     ASSERT_TRUE(run_enum(*p, g).ok()) << c.item;
-    std::string types;
-    for (const syntax::Type* t : p->context().pinned_field_types)
-      types += syntax::to_token_stream(*t).to_string() + ";";
-    EXPECT_EQ(types, c.types) << c.item;
+    TokenStream types;
+    for (const syntax::Type* t : p->context().pinned_field_types) {
+      syntax::to_tokens(*t, types.punct(';', Spacing::Alone));
+    }
+    EXPECT_TOKENS(types, c.types) << c.item;
   }
 }
 

@@ -180,7 +180,8 @@ TEST(DeriveStruct, NoPinnedFields) {
   GenerateTokens g;
   ASSERT_TRUE(derive::parse_struct(p->context(), p->strukt().fields, g).ok());
   EXPECT_TRUE(p->context().pinned_field_types.empty());
-  EXPECT_EQ(find_tokens(g.inner, {"Pin", "<"}), nullptr);
+  // The runtime's `Pin` by absolute path appears only in pinned field types.
+  EXPECT_EQ(find_tokens(g.inner, {"vantrel", ":", ":", "__private", ":", ":", "Pin"}), nullptr);
   EXPECT_NE(find_tokens(g.inner, {"&", "'", "pin", "mut"}), nullptr);
 }
 
@@ -189,9 +190,9 @@ TEST(DeriveStruct, PinnedFieldTypesInDeclarationOrder) {
   ASSERT_TRUE(p->cx);
   GenerateTokens g;
   ASSERT_TRUE(derive::parse_struct(p->context(), p->strukt().fields, g).ok());
-  std::string types;
-  for (const syntax::Type* t : p->context().pinned_field_types) types += syntax::to_token_stream(*t).to_string() + ";";
-  EXPECT_EQ(types, "T;Box<U>;T;");
+  TokenStream types;
+  for (const syntax::Type* t : p->context().pinned_field_types) syntax::to_tokens(*t, types.punct(';', Spacing::Alone));
+  EXPECT_TOKENS(types, "; T; Box<U>; T");
 }
 
 TEST(DeriveStruct, Errors) {

@@ -104,13 +104,14 @@ TEST(DeriveUnpin, UnsafeUnpinMode) {
     impl<'pin, T: Clone> _vantrel::__private::Unpin for Foo<T>
         where T: Copy, _vantrel::__private::Wrapper<'pin, Self>: _vantrel::UnsafeUnpin {})");
   // Every template token is at the argument; the interpolated pieces keep theirs.
-  for (const char* word : {"impl", "Unpin", "for", "where", "Wrapper", "Self", "UnsafeUnpin"}) {
+  for (const char* word : {"impl", "Unpin", "for", "Wrapper", "Self", "UnsafeUnpin"}) {
     const Token* t = find_tokens(out, {word});
     ASSERT_NE(t, nullptr) << word;
     EXPECT_EQ(p->in.text_of(*t), "UnsafeUnpin") << word;
   }
   const Token* foo = find_tokens(out, {"Foo"});
   EXPECT_EQ(p->in.text_of(*foo), "Foo");
+  EXPECT_EQ(p->in.text_of(*find_tokens(out, {"where"})), "where");  // the item's own where clause
 }
 
 TEST(DeriveUnpin, NotUnpinMode) {

@@ -48,12 +48,14 @@ Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields
   if (!fields) return TokenStream{};
 
   std::vector<TokenStream> refs;
-  const std::vector<syntax::Field>& list = *fields->fields();
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].ident) {
-      refs.push_back(quote<"&this.#name">(*list[i].ident));
-    } else {
-      refs.push_back(quote<"&this.#index">(index_literal(i)));
+  if (const std::vector<syntax::Field>* list = fields->fields()) {  // null for a unit struct
+    for (size_t i = 0; i < list->size(); ++i) {
+      const syntax::Field& field = (*list)[i];
+      if (field.ident) {
+        refs.push_back(quote<"&this.#name">(*field.ident));
+      } else {
+        refs.push_back(quote<"&this.#index">(index_literal(i)));
+      }
     }
   }
   const syntax::SplitGenerics split = syntax::split_for_impl(*item.generics);
