@@ -33,6 +33,7 @@ struct MetaNameValue {
 
 struct Meta {
   std::variant<Path, MetaList, MetaNameValue> kind;
+  VT_SUM_NODE(Meta)
   const Path& path() const;
   Path& path();
 };

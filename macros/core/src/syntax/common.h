@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "syntax/forward.h"
 #include "token/token.h"
 
 namespace vantrel::syntax {
@@ -28,28 +30,81 @@ template <class T>
 class Box {
  public:
   Box() = default;
-  explicit Box(T value) : p_(new T(std::move(value))) {}
-  Box(const Box& o) : p_(o.p_ ? new T(*o.p_) : nullptr) {}
-  Box(Box&&) noexcept = default;
-  Box& operator=(const Box& o) {
-    if (this != &o) p_.reset(o.p_ ? new T(*o.p_) : nullptr);
-    return *this;
-  }
-  Box& operator=(Box&&) noexcept = default;
-  ~Box() = default;
+  explicit Box(T value);
+  Box(const Box& o);
+  Box(Box&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  Box& operator=(const Box& o);
+  Box& operator=(Box&& o) noexcept;
+  ~Box();
 
   explicit operator bool() const { return p_ != nullptr; }
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
-  T* operator->() { return p_.get(); }
-  const T* operator->() const { return p_.get(); }
-  T* get() { return p_.get(); }
-  const T* get() const { return p_.get(); }
-  void reset() { p_.reset(); }
+  T* operator->() { return p_; }
+  const T* operator->() const { return p_; }
+  T* get() { return p_; }
+  const T* get() const { return p_; }
+  void reset();
 
  private:
-  std::unique_ptr<T> p_;
+  T* p_ = nullptr;
 };
+
+// Out of line so that code holding a Box of a node type does not compile
+// the node's copy and destruction; the node types are instantiated once in
+// nodes_*.cpp (see the extern declarations below).
+template <class T>
+Box<T>::Box(T value) : p_(new T(std::move(value))) {}
+template <class T>
+Box<T>::Box(const Box& o) : p_(o.p_ ? new T(*o.p_) : nullptr) {}
+template <class T>
+Box<T>& Box<T>::operator=(const Box& o) {
+  if (this != &o) {
+    T* copy = o.p_ ? new T(*o.p_) : nullptr;
+    delete p_;
+    p_ = copy;
+  }
+  return *this;
+}
+template <class T>
+Box<T>& Box<T>::operator=(Box&& o) noexcept {
+  if (this != &o) {
+    delete p_;
+    p_ = o.p_;
+    o.p_ = nullptr;
+  }
+  return *this;
+}
+template <class T>
+Box<T>::~Box() {
+  delete p_;
+}
+template <class T>
+void Box<T>::reset() {
+  delete p_;
+  p_ = nullptr;
+}
+
+extern template class Box<Type>;
+extern template class Box<Expr>;
+extern template class Box<Pat>;
+extern template class Box<Item>;
+extern template class Box<UseTree>;
+
+// A sum node (a struct whose `kind` is a std::variant of its forms)
+// declares its special members out of line (defined in nodes_*.cpp, where
+// the variant's copy and destruction are compiled once) and converts from
+// any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
+#define VT_SUM_NODE(X)                                                                         \
+  X();                                                                                         \
+  X(const X&);                                                                                 \
+  X(X&&) noexcept;                                                                             \
+  X& operator=(const X&);                                                                      \
+  X& operator=(X&&) noexcept;                                                                  \
+  ~X();                                                                                        \
+  template <class K_, class = std::enable_if_t<!std::is_same_v<std::decay_t<K_>, X> &&         \
+                                               std::is_constructible_v<decltype(kind), K_&&>>> \
+  X(K_&& k) : kind(std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
 
 template <class T>
 Box<T> box(T value) {

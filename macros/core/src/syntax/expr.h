@@ -46,6 +46,7 @@ struct Index {
 // A field name or tuple index in `x.f`, `x.0`, `S { f: v }`, `S { 0: v }`.
 struct Member {
   std::variant<Ident, Index> kind;
+  VT_SUM_NODE(Member)
 };
 
 enum class BinOpKind : uint8_t {
@@ -421,6 +422,7 @@ struct Expr {
                ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple,
                ExprUnary, ExprUnsafe, ExprWhile, ExprYield, Verbatim>
       kind;
+  VT_SUM_NODE(Expr)
   // The outer attributes of whichever kind this is (Verbatim has none: null).
   std::vector<Attribute>* attrs();
 };

@@ -15,5 +15,6 @@ struct Pat;
 struct Stmt;
 struct Block;
 struct Item;
+struct UseTree;
 
 }  // namespace vantrel::syntax

@@ -47,6 +47,7 @@ struct ConstParam {
 
 struct GenericParam {
   std::variant<LifetimeParam, TypeParam, ConstParam> kind;
+  VT_SUM_NODE(GenericParam)
 };
 
 // `for<'a, 'b>`
@@ -77,6 +78,7 @@ struct TraitBound {
 // `use<'a, T>`: a lifetime or a type/const name.
 struct CapturedParam {
   std::variant<Lifetime, Ident> kind;
+  VT_SUM_NODE(CapturedParam)
 };
 struct PreciseCapture {
   Span use_token;
@@ -87,6 +89,7 @@ struct PreciseCapture {
 
 struct TypeParamBound {
   std::variant<TraitBound, Lifetime, PreciseCapture> kind;
+  VT_SUM_NODE(TypeParamBound)
 };
 
 // `'a: 'b + 'c`
@@ -106,6 +109,7 @@ struct PredicateType {
 
 struct WherePredicate {
   std::variant<PredicateLifetime, PredicateType> kind;
+  VT_SUM_NODE(WherePredicate)
 };
 
 // `where A: B, C: D`; prints nothing when it has no predicates.

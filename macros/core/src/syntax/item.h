@@ -51,6 +51,7 @@ struct FieldsUnit {};
 
 struct Fields {
   std::variant<FieldsUnit, FieldsNamed, FieldsUnnamed> kind;
+  VT_SUM_NODE(Fields)
   // The fields of either list (empty for a unit).
   std::vector<Field>* fields();
   const std::vector<Field>* fields() const;
@@ -85,6 +86,7 @@ struct Receiver {
 
 struct FnArg {
   std::variant<Receiver, PatType> kind;
+  VT_SUM_NODE(FnArg)
 };
 
 // `...` (optionally `args: ...`) at the end of a foreign fn's parameters.
@@ -193,6 +195,7 @@ struct ForeignItemMacro {
 };
 struct ForeignItem {
   std::variant<ForeignItemFn, ForeignItemStatic, ForeignItemType, ForeignItemMacro, Verbatim> kind;
+  VT_SUM_NODE(ForeignItem)
 };
 
 // `unsafe extern "C" { ... }`
@@ -246,6 +249,7 @@ struct ImplItemMacro {
 };
 struct ImplItem {
   std::variant<ImplItemConst, ImplItemFn, ImplItemType, ImplItemMacro, Verbatim> kind;
+  VT_SUM_NODE(ImplItem)
 };
 
 // The `!Trait for` / `Trait for` part of an impl.
@@ -355,6 +359,7 @@ struct TraitItemMacro {
 };
 struct TraitItem {
   std::variant<TraitItemConst, TraitItemFn, TraitItemType, TraitItemMacro, Verbatim> kind;
+  VT_SUM_NODE(TraitItem)
 };
 
 // `unsafe auto trait Name<T>: Super where ... { items }`
@@ -431,6 +436,7 @@ struct UseGroup {
 };
 struct UseTree {
   std::variant<UsePath, UseName, UseRename, UseGlob, UseGroup> kind;
+  VT_SUM_NODE(UseTree)
 };
 
 struct ItemUse {
@@ -446,6 +452,7 @@ struct Item {
   std::variant<ItemConst, ItemEnum, ItemExternCrate, ItemFn, ItemForeignMod, ItemImpl, ItemMacro, ItemMod, ItemStatic,
                ItemStruct, ItemTrait, ItemTraitAlias, ItemType, ItemUnion, ItemUse, Verbatim>
       kind;
+  VT_SUM_NODE(Item)
   // The outer attributes of whichever kind this is (Verbatim: null).
   std::vector<Attribute>* attrs();
   const std::vector<Attribute>* attrs() const;

@@ -122,6 +122,7 @@ struct Pat {
   std::variant<PatIdent, PatWild, PatRest, PatLit, ExprRange, PatReference, PatTuple, PatSlice, PatStruct,
                PatTupleStruct, ExprPath, PatOr, ExprMacro, PatParen, ExprConst, PatType, Verbatim>
       kind;
+  VT_SUM_NODE(Pat)
 };
 
 // A pattern with top-level alternatives (`let`, match arms, closures' `|`

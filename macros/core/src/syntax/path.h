@@ -63,11 +63,13 @@ struct Constraint {
 // `{ N + 1 }`), or an associated item binding / constraint.
 struct GenericArgument {
   std::variant<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> kind;
+  VT_SUM_NODE(GenericArgument)
 };
 
 struct PathArgumentsNone {};
 struct PathArguments {
   std::variant<PathArgumentsNone, AngleBracketedGenericArguments, ParenthesizedGenericArguments> kind;
+  VT_SUM_NODE(PathArguments)
   bool is_none() const { return std::holds_alternative<PathArgumentsNone>(kind); }
   // True for no arguments and for an empty `<>` list.
   bool is_empty() const;

@@ -48,6 +48,7 @@ struct StmtMacro {
 
 struct Stmt {
   std::variant<Local, Box<Item>, StmtExpr, StmtMacro> kind;
+  VT_SUM_NODE(Stmt)
 };
 
 // `{ #![inner] stmts }`

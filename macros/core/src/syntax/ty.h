@@ -130,6 +130,7 @@ struct Type {
   std::variant<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeNever,
                TypeInfer, TypeImplTrait, TypeTraitObject, TypeMacro, TypeGroup, Verbatim>
       kind;
+  VT_SUM_NODE(Type)
 };
 
 // A type, `+` bounds allowed where Rust allows them (`dyn A + B`, `impl A + B`).

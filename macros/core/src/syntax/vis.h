@@ -26,6 +26,7 @@ struct VisRestricted {
 
 struct Visibility {
   std::variant<VisInherited, VisPublic, VisRestricted> kind;
+  VT_SUM_NODE(Visibility)
   bool is_inherited() const { return std::holds_alternative<VisInherited>(kind); }
 };
 

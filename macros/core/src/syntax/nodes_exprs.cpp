@@ -1,0 +1,23 @@
+// The special members of the expression, pattern and statement sum nodes
+// and the Box instantiations they need, compiled once here.
+#include "syntax/syntax.h"
+
+namespace vantrel::syntax {
+
+#define VT_SUM_NODE_DEFINE(X)              \
+  X::X() = default;                        \
+  X::X(const X&) = default;                \
+  X::X(X&&) noexcept = default;            \
+  X& X::operator=(const X&) = default;     \
+  X& X::operator=(X&&) noexcept = default; \
+  X::~X() = default;
+
+VT_SUM_NODE_DEFINE(Member)
+VT_SUM_NODE_DEFINE(Expr)
+VT_SUM_NODE_DEFINE(Pat)
+VT_SUM_NODE_DEFINE(Stmt)
+
+template class Box<Expr>;
+template class Box<Pat>;
+
+}  // namespace vantrel::syntax

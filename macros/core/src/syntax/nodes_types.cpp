@@ -1,0 +1,27 @@
+// The special members of the sum nodes of attributes, visibilities, paths, generics and types and the
+// Box instantiations they need, compiled once here.
+#include "syntax/syntax.h"
+
+namespace vantrel::syntax {
+
+#define VT_SUM_NODE_DEFINE(X)              \
+  X::X() = default;                        \
+  X::X(const X&) = default;                \
+  X::X(X&&) noexcept = default;            \
+  X& X::operator=(const X&) = default;     \
+  X& X::operator=(X&&) noexcept = default; \
+  X::~X() = default;
+
+VT_SUM_NODE_DEFINE(Meta)
+VT_SUM_NODE_DEFINE(Visibility)
+VT_SUM_NODE_DEFINE(GenericArgument)
+VT_SUM_NODE_DEFINE(PathArguments)
+VT_SUM_NODE_DEFINE(GenericParam)
+VT_SUM_NODE_DEFINE(CapturedParam)
+VT_SUM_NODE_DEFINE(TypeParamBound)
+VT_SUM_NODE_DEFINE(WherePredicate)
+VT_SUM_NODE_DEFINE(Type)
+
+template class Box<Type>;
+
+}  // namespace vantrel::syntax
