@@ -144,10 +144,14 @@ TEST(ReplaceReceiver, UnchangedNodesKeepTheirTokensAndSpans) {
        {"{ let x = a::b::<T>(c); m!(x, y); <T as Tr>::f(x) }", "{ match x { S { a, .. } => f!(a), _ => {} } }"}) {
     test::Lexed src = test::lex_ok(input);
     TokenStream out = replace("Struct<T>", Node::Block, src);
+    // Against the same block printed without visiting (the printer decides
+    // the spacing of punctuation).
+    TokenStream unvisited = syntax::to_token_stream(parse_ok<syntax::Block>(src));
     ASSERT_TRUE(same_tokens(out.range(), src.range())) << input;
+    ASSERT_EQ(out.flat_size(), unvisited.flat_size());
     for (size_t i = 0; i < out.flat_size(); ++i) {
       EXPECT_EQ(out.tokens()[i].span, src.tokens.tokens()[i].span) << input << " token " << i;
-      EXPECT_EQ(out.tokens()[i].spacing, src.tokens.tokens()[i].spacing) << input << " token " << i;
+      EXPECT_EQ(out.tokens()[i].spacing, unvisited.tokens()[i].spacing) << input << " token " << i;
     }
   }
 }
@@ -217,7 +221,7 @@ TEST(VisitTokenStream, ReportsWhetherItChangedAnything) {
       {"Self", true, "Struct<T>"},
       {"x(((self)))", true, "x(((__self)))"},
       {"self::f", true, "__self::f"},
-      {"__self r#self selfish", false, "__self r#self selfish"},
+      {"__self selfish r#Selfish", false, "__self selfish r#Selfish"},
   };
   for (const TokCase& c : cases) {
     TokenStream tokens = test::tokens(c.input);

@@ -90,8 +90,9 @@ bool peek_receiver(const ParseStream& ps) {
   }
   if (ps.peek_keyword_at(i, "mut")) ++i;
   if (!ps.peek_keyword_at(i, "self")) return false;
-  // `self::path` is a pattern path, not the receiver.
-  return !(ps.peek_punct_at(i + 1, ':') && ps.peek_punct_at(i + 2, ':'));
+  // `self::path` is a pattern path, not the receiver; `self: ::a::B` is one.
+  const Token* colon = ps.peek_token(i + 1);
+  return !(colon && colon->is_punct(':') && colon->spacing == Spacing::Joint && ps.peek_punct_at(i + 2, ':'));
 }
 
 Result<Receiver> parse_receiver(ParseStream& ps, std::vector<Attribute> attrs) {
