@@ -120,7 +120,7 @@ fn macro_made_items() {
 
     let mut whole = Whole { a: 1, b: (2, 3) };
     let WholeProj { a, b } = Pin::new(&mut whole).project();
-    *a.get_mut() += *b.0 + *b.1;
+    *a.get_mut() += b.0 + b.1;
     assert_eq!(whole.a, 6);
 }
 

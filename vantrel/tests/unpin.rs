@@ -151,9 +151,16 @@ fn the_items_still_project() {
         unpinned: 0u8,
     };
     *std::pin::Pin::new(&mut a).project().unpinned = 1;
-    let mut e = AutoEnum::<u8, u8>::First(1);
-    if let EnumProj::First(f) = std::pin::Pin::new(&mut e).project() {
-        *f.get_mut() = 2;
+    for mut e in [
+        AutoEnum::<u8, u8>::First(1),
+        AutoEnum::Second { second: 1 },
+        AutoEnum::Neither(PhantomPinned),
+    ] {
+        if let EnumProj::First(f) | EnumProj::Second { second: f } =
+            std::pin::Pin::new(&mut e).project()
+        {
+            *f.get_mut() = 2;
+        }
     }
     let _ = (a.pinned, a.unpinned);
     let _ = NoPinned { unpinned: () }.unpinned;

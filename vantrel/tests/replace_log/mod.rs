@@ -17,18 +17,19 @@ pub struct Field<'a> {
 
 impl<'a> Field<'a> {
     pub fn new(log: &'a Log, name: &'static str) -> Self {
-        Field {
-            log,
-            name,
-            panics: false,
-            tag: Cell::new(std::ptr::null()),
-        }
+        Self::with(log, name, false)
     }
 
     pub fn panicking(log: &'a Log, name: &'static str) -> Self {
+        Self::with(log, name, true)
+    }
+
+    fn with(log: &'a Log, name: &'static str, panics: bool) -> Self {
         Field {
-            panics: true,
-            ..Field::new(log, name)
+            log,
+            name,
+            panics,
+            tag: Cell::new(std::ptr::null()),
         }
     }
 
