@@ -27,7 +27,7 @@ void print_keyword(TokenStream& ts, std::string_view kw, Span span) { ts.ident(k
 
 void print_punct(TokenStream& ts, std::string_view op, const Punct& p) {
   for (size_t i = 0; i < op.size(); ++i) {
-    ts.punct(op[i], i + 1 < op.size() ? Spacing::Joint : Spacing::Alone, p.spans[i < p.spans.size() ? i : 0]);
+    ts.punct(op[i], i + 1 < op.size() ? Spacing::Joint : p.spacing, p.spans[i < p.spans.size() ? i : 0]);
   }
 }
 

@@ -119,6 +119,9 @@ Ident make_ident(std::string_view name, Span span = Span::call_site(), bool raw 
 // implies (`::`, `->`, `..=`, `,` ...): the span of each character.
 struct Punct {
   std::array<Span, 3> spans{};
+  // The spacing of the last character as written (the others are joint),
+  // so that `::<` or `>::` print back exactly.
+  Spacing spacing = Spacing::Alone;
   Span span() const { return spans[0]; }
   static Punct at(Span s) { return Punct{{s, s, s}}; }
 };
@@ -205,7 +208,7 @@ inline void print_keyword(TokenStream& ts, std::string_view kw, const std::optio
   if (span) print_keyword(ts, kw, *span);
 }
 // Punctuation text `op` (1-3 chars) with the spans of `p`; all characters
-// but the last are joint.
+// but the last are joint, the last has `p.spacing`.
 void print_punct(TokenStream& ts, std::string_view op, const Punct& p);
 inline void print_punct(TokenStream& ts, std::string_view op, const std::optional<Punct>& p) {
   if (p) print_punct(ts, op, *p);

@@ -134,6 +134,7 @@ Result<Punct> ParseStream::parse_punct(std::string_view op) {
   Punct out;
   for (size_t i = 0; i < op.size() && i < out.spans.size(); ++i) out.spans[i] = p[i].span;
   for (size_t i = op.size(); i < out.spans.size(); ++i) out.spans[i] = p[0].span;
+  out.spacing = p[op.size() - 1].spacing;
   pos_ = p + op.size();
   return out;
 }
