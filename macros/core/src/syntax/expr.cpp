@@ -257,10 +257,11 @@ Result<Expr> binops(ParseStream& ps, Expr lhs, uint32_t dl, bool allow_struct, P
     if (const OpText* op = peek_binop(ps)) {
       const Prec p = prec_of(op->kind);
       if (p < base) break;
+      VT_TRY(spans, ps.fork().parse_punct(op->text));
       if (p == Prec::Compare && is_comparison(lhs)) {
-        return ps.error_plain("comparison operators cannot be chained");
+        return Error{"comparison operators cannot be chained", spans.spans[0], spans.spans[op->text.size() - 1]};
       }
-      VT_TRY(spans, ps.parse_punct(op->text));
+      (void)ps.parse_punct(op->text);
       // Compound assignment is right-associative like `=`.
       VT_TRY(rhs, binop_rhs(ps, allow_struct, p, cx));
       dl = std::max(dl, cx.depth) + 1;
