@@ -1,0 +1,21 @@
+// `#[pinned_drop]` takes no arguments and only goes on impl blocks.
+use vantrel::{pinned_drop, vantrel};
+// `Pin` needs no import: a rejected block is not emitted.
+
+#[vantrel(PinnedDrop)]
+struct WithArgument {
+    #[pin]
+    field: u8,
+}
+
+#[pinned_drop(foo)]
+impl PinnedDrop for WithArgument {
+    fn drop(self: Pin<&mut Self>) {}
+}
+
+#[pinned_drop]
+struct NotAnImpl {
+    field: u8,
+}
+
+fn main() {}
