@@ -3,6 +3,10 @@
 //! below only compiles to the checked size if its tokens come back as they
 //! went in.
 
+// A type parameter below is named with the raw identifier `r#type`, which
+// the projection types generated for it repeat.
+#![allow(non_camel_case_types)]
+
 use std::mem::size_of;
 use vantrel::vantrel;
 
@@ -77,7 +81,7 @@ fn spans_and_invisible_groups_round_trip() {
 
 // Tokens outside any group: identifiers (raw too), lifetimes, joint and
 // alone punctuation and literals in the generics and the where clause.
-#[allow(dead_code, non_camel_case_types)]
+#[allow(dead_code)]
 #[vantrel]
 struct TopLevel<
     'a,
