@@ -21,9 +21,9 @@ enum PlainEnum {
 }
 
 #[vantrel(PinnedDrop)]
-struct Counted<'a, T: Copy>
+struct Counted<'a, T>
 where
-    T: Default,
+    T: Copy + Default,
 {
     #[pin]
     value: T,
@@ -32,9 +32,9 @@ where
 }
 
 #[pinned_drop]
-impl<T: Copy> PinnedDrop for Counted<'_, T>
+impl<T> PinnedDrop for Counted<'_, T>
 where
-    T: Default,
+    T: Copy + Default,
 {
     fn drop(self: Pin<&mut Self>) {
         let this = self.project();

@@ -140,7 +140,7 @@ fn const_generics_and_where_clauses() {
 #[test]
 fn projections_borrow_for_the_pins_lifetime() {
     // The projection outlives the temporary `Pin` it came from.
-    fn split<'a>(value: Pin<&'a mut Named<u8, u8>>) -> (Pin<&'a mut u8>, &'a mut u8) {
+    fn split(value: Pin<&mut Named<u8, u8>>) -> (Pin<&mut u8>, &mut u8) {
         let p = value.project();
         (p.pinned, p.unpinned)
     }

@@ -163,12 +163,12 @@ fn the_items_still_project() {
         }
     }
     let _ = (a.pinned, a.unpinned);
-    let _ = NoPinned { unpinned: () }.unpinned;
+    let _ = NoPinned { unpinned: 1u8 }.unpinned;
     let mut x = 1u8;
     let _ = TwoPinned::<u8, u8> {
         first: 1,
         second: Box::new(2),
         plain: &mut x,
     };
-    let _ = Promised { pinned: () }.pinned;
+    let _ = Promised { pinned: 1u8 }.pinned;
 }
