@@ -11,17 +11,27 @@
 //! `#[pin]`:
 //!
 //! ```
+//! use std::pin::Pin;
 //! use vantrel::vantrel;
 //!
 //! #[vantrel]
-//! struct Sample {
-//!     label: &'static str,
-//!     count: u32,
+//! struct Timed<F> {
+//!     #[pin]
+//!     inner: F,
+//!     polls: u32,
 //! }
 //!
-//! let sample = Box::pin(Sample { label: "ticks", count: 3 });
-//! assert_eq!(sample.label, "ticks");
-//! assert_eq!(sample.count, 3);
+//! impl<F> Timed<F> {
+//!     fn poll_once(self: Pin<&mut Self>) -> Pin<&mut F> {
+//!         let this = self.project();
+//!         *this.polls += 1; // `polls: &mut u32`
+//!         this.inner // `inner: Pin<&mut F>`
+//!     }
+//! }
+//!
+//! let mut timed = Box::pin(Timed { inner: 7u8, polls: 0 });
+//! assert_eq!(*timed.as_mut().poll_once(), 7);
+//! assert_eq!(timed.as_ref().project_ref().polls, &1);
 //! ```
 //!
 //! For such an item the macro generates:
@@ -60,15 +70,20 @@ pub use vantrel_macros::{pinned_drop, vantrel};
 /// trait, so that the bounds of the `Unpin` implementation are yours to
 /// choose:
 ///
-/// ```text
+/// ```
+/// use vantrel::{vantrel, UnsafeUnpin};
+///
 /// #[vantrel(UnsafeUnpin)]
 /// struct Slot<T> {
 ///     #[pin]
 ///     value: T,
 /// }
 ///
-/// // SAFETY: `Slot` never relies on `value` staying in place.
-/// unsafe impl<T: Unpin> vantrel::UnsafeUnpin for Slot<T> {}
+/// // SAFETY: `Slot` is `Unpin` only when `value` may be moved.
+/// unsafe impl<T: Unpin> UnsafeUnpin for Slot<T> {}
+///
+/// fn assert_unpin<T: Unpin>() {}
+/// assert_unpin::<Slot<u8>>();
 /// ```
 ///
 /// # Safety
