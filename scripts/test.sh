@@ -76,6 +76,9 @@ cargo clippy --offline --workspace --all-targets -- -D warnings
 step "UI tests"
 bash scripts/ui.sh
 
+step "Fixture crates: strict lints, clippy::pedantic, editions 2015 to 2024"
+bash vantrel/tests/fixtures/run.sh
+
 step "clang-tidy"
 mapfile -t tidy_files < <(find macros/core/src -type f -name '*.cpp' | sort)
 printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy -p "$BUILD/clang" --quiet
