@@ -1,0 +1,5 @@
+#[pin(__private(project = , Unknown, PinnedDrop, PinnedDrop))]
+struct S {
+    #[pin]
+    a: u8,
+}

@@ -1,0 +1,6 @@
+#[pin(__private())]
+struct S {
+    #[pin]
+    #[pin]
+    a: u8,
+}

@@ -1,0 +1,2 @@
+#[pin(__private())]
+enum E { A(u8) }

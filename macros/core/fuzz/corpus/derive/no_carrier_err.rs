@@ -1,0 +1,5 @@
+#[derive(Debug)]
+struct NoCarrier {
+    #[pin]
+    a: u8,
+}

@@ -1,0 +1,6 @@
+#[pin(__private(!Unpin))]
+struct S<T> {
+    #[pin]
+    t: T,
+    u: Self,
+}

@@ -1,0 +1,6 @@
+#[pin(__private())]
+#[repr(packed)]
+struct P {
+    #[pin]
+    a: u8,
+}

@@ -1,0 +1,6 @@
+#[pin(__private())]
+struct S<T, U> {
+    #[pin]
+    pinned: T,
+    unpinned: U,
+}

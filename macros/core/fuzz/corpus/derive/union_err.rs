@@ -1,0 +1,4 @@
+#[pin(__private())]
+union U {
+    a: u8,
+}

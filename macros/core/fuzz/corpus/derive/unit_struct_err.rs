@@ -1,0 +1,2 @@
+#[pin(__private())]
+struct U;

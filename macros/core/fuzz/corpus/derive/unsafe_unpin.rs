@@ -1,0 +1,5 @@
+#[pin(__private(UnsafeUnpin))]
+struct S<T> {
+    #[pin]
+    t: T,
+}

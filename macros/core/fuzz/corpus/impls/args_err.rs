@@ -1,0 +1,4 @@
+foo
+impl PinnedDrop for S {
+    fn drop(self: Pin<&mut Self>) {}
+}

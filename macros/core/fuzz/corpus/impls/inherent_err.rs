@@ -1,0 +1,4 @@
+
+impl S {
+    fn drop(self: Pin<&mut Self>) {}
+}

@@ -1,0 +1,4 @@
+
+unsafe impl PinnedDrop for S {
+    fn drop(self: Pin<&mut Self>) {}
+}

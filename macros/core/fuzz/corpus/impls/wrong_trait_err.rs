@@ -1,0 +1,4 @@
+
+impl Drop for S {
+    fn drop(&mut self) {}
+}

@@ -1,0 +1,5 @@
+project = , Unknown, PinnedDrop, PinnedDrop
+struct S {
+    #[pin]
+    a: u8,
+}

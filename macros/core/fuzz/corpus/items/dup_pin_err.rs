@@ -1,0 +1,6 @@
+
+struct S {
+    #[pin]
+    #[pin]
+    a: u8,
+}

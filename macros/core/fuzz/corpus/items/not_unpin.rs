@@ -1,0 +1,6 @@
+!Unpin
+struct S<T> {
+    #[pin]
+    t: T,
+    u: Self,
+}

@@ -1,0 +1,6 @@
+
+#[repr(packed)]
+struct P {
+    #[pin]
+    a: u8,
+}

@@ -1,0 +1,6 @@
+
+struct S<T, U> {
+    #[pin]
+    pinned: T,
+    unpinned: U,
+}

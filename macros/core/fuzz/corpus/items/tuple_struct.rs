@@ -1,0 +1,2 @@
+project_replace
+pub(crate) struct T<A>(#[pin] A, u8);

@@ -1,0 +1,5 @@
+UnsafeUnpin
+struct S<T> {
+    #[pin]
+    t: T,
+}

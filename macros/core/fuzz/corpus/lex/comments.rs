@@ -1,0 +1,4 @@
+/// doc
+//! inner
+/** block */ /*! inner */ /* nested /* c */ */ //// plain
+/***/ x

@@ -1,0 +1,1 @@
+r#type r#match _ __x naïve Self self crate super 'r#a 'static
