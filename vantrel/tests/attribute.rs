@@ -44,6 +44,26 @@ made!(
     }
 );
 
+made!(
+    struct Private {
+        value: u8,
+    }
+);
+
+// A whole item as one macro fragment.
+macro_rules! whole {
+    ($item:item) => {
+        #[vantrel]
+        $item
+    };
+}
+whole!(
+    struct Whole {
+        #[pin]
+        a: u8,
+    }
+);
+
 #[vantrel]
 struct r#Raw {
     #[pin]
@@ -115,6 +135,14 @@ fn the_derive_runs_on_the_re_emitted_item() {
     let mut m = Made { value: 1 };
     *Pin::new(&mut m).project().value.get_mut() = 2;
     assert_eq!(m.value, 2);
+
+    let mut p = Private { value: 1 };
+    *Pin::new(&mut p).project().value.get_mut() = 2;
+    assert_eq!(p.value, 2);
+
+    let mut w = Whole { a: 1 };
+    *Pin::new(&mut w).project().a.get_mut() = 2;
+    assert_eq!(w.a, 2);
 
     let mut r = r#Raw { r#type: 1 };
     *Pin::new(&mut r).project().r#type.get_mut() = 3;
