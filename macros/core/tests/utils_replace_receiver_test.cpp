@@ -139,6 +139,16 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
   }
 }
 
+TEST(ReplaceReceiver, FieldsKeepTheirVisibility) {
+  test::Lexed self_src = test::lex_ok("Struct<T>");
+  syntax::TypePath self_path = parse_ok<syntax::TypePath>(self_src);
+  utils::ReplaceReceiver visitor(self_path);
+  test::Lexed src = test::lex_ok("pub(self) a: [Self; Self::N]");
+  syntax::Field field = parse_ok<syntax::Field>(src);
+  visitor.visit_field(field);
+  EXPECT_TOKENS(syntax::to_token_stream(field), "pub(self) a: [Struct<T>; <Struct<T>>::N]");
+}
+
 TEST(ReplaceReceiver, UnchangedNodesKeepTheirTokensAndSpans) {
   for (const char* input :
        {"{ let x = a::b::<T>(c); m!(x, y); <T as Tr>::f(x) }", "{ match x { S { a, .. } => f!(a), _ => {} } }"}) {

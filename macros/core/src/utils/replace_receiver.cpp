@@ -189,6 +189,10 @@ void ReplaceReceiver::visit_item(syntax::Item& item) {
   if (mac && mac->mac.path.is_ident("macro_rules")) visit_macro(mac->mac);
 }
 
+void ReplaceReceiver::visit_visibility(syntax::Visibility& /*vis*/) {
+  // A visibility names modules: `pub(self)` on a field must stay as written.
+}
+
 void ReplaceReceiver::visit_macro(syntax::Macro& mac) {
   // A macro that defines a function may use `self` as that function's own
   // receiver; it cannot be rewritten safely at token level.

@@ -42,6 +42,7 @@ class ReplaceReceiver : public syntax::VisitMut {
   void visit_pat_tuple_struct(syntax::PatTupleStruct& pat) override;
   void visit_path(syntax::Path& path) override;
   void visit_item(syntax::Item& item) override;
+  void visit_visibility(syntax::Visibility& vis) override;
   void visit_macro(syntax::Macro& mac) override;
 
  private:
