@@ -122,6 +122,7 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Block, "{ let x: Self = Self::new(); x.g(self) }",
        "{ let x: Struct<T> = <Struct<T>>::new(); x.g(__self) }"},
       {Node::Block, "{ m!(self); }", "{ m!(__self); }"},
+      {Node::Block, "{ m! { self.a } }", "{ m! { __self.a } }"},  // a statement macro, not an item
       {Node::Block, "{ fn f(&self) -> Self { Self } }", "{ fn f(&self) -> Self { Self } }"},
       {Node::Block, "{ impl S { fn g(self) -> Self { self } } }", "{ impl S { fn g(self) -> Self { self } } }"},
       {Node::Block, "{ struct X(Box<Self>); const C: Self = Self; }", "{ struct X(Box<Self>); const C: Self = Self; }"},
@@ -147,6 +148,28 @@ TEST(ReplaceReceiver, FieldsKeepTheirVisibility) {
   syntax::Field field = parse_ok<syntax::Field>(src);
   visitor.visit_field(field);
   EXPECT_TOKENS(syntax::to_token_stream(field), "pub(self) a: [Struct<T>; <Struct<T>>::N]");
+}
+
+TEST(ReplaceReceiver, NestedItemsOtherThanMacroRulesAreLeftAlone) {
+  test::Lexed self_src = test::lex_ok("Struct<T>");
+  syntax::TypePath self_path = parse_ok<syntax::TypePath>(self_src);
+  utils::ReplaceReceiver visitor(self_path);
+  struct ItemCase {
+    const char* input;
+    const char* expected;
+  };
+  const ItemCase cases[] = {
+      {"m! { self.a }", "m! { self.a }"},
+      {"a::macro_rules! m { () => { self } }", "a::macro_rules! m { () => { self } }"},
+      {"macro_rules! m { () => { self } }", "macro_rules! m { () => { __self } }"},
+      {"static X: Self = Self;", "static X: Self = Self;"},
+  };
+  for (const ItemCase& c : cases) {
+    test::Lexed src = test::lex_ok(c.input);
+    syntax::Item item = parse_ok<syntax::Item>(src);
+    visitor.visit_item(item);
+    EXPECT_TOKENS(syntax::to_token_stream(item), c.expected) << c.input;
+  }
 }
 
 TEST(ReplaceReceiver, UnchangedNodesKeepTheirTokensAndSpans) {
