@@ -107,3 +107,37 @@ fn only_the_named_projection() {
     let mut unit = Only::B;
     assert!(matches!(Pin::new(&mut unit).project(), OnlyProj::B));
 }
+
+// `Self` in variant fields, and variants whose pieces come from
+// `macro_rules!` fragments (in invisible groups).
+macro_rules! list {
+    ($name:ident, $proj:ident, $elem:ty) => {
+        #[vantrel(project = $proj)]
+        enum $name {
+            Cons(#[pin] $elem, Box<Self>),
+            Nil,
+        }
+    };
+}
+
+list!(List, ListProj, u8);
+
+#[test]
+fn self_and_macro_fragments_in_variants() {
+    let mut list = List::Cons(1, Box::new(List::Cons(2, Box::new(List::Nil))));
+    if let ListProj::Cons(head, tail) = Pin::new(&mut list).project() {
+        *head.get_mut() = 10;
+        let tail: &mut Box<List> = tail;
+        if let ListProj::Cons(second, _) = Pin::new(&mut **tail).project() {
+            *second.get_mut() = 20;
+        }
+    }
+    let mut sum = 0;
+    let mut at = &list;
+    while let List::Cons(v, next) = at {
+        sum += v;
+        at = next;
+    }
+    assert_eq!(sum, 30);
+    assert!(matches!(Pin::new(&mut List::Nil).project(), ListProj::Nil));
+}
