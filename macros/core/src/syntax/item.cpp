@@ -1,6 +1,7 @@
 // Items. Kept as Verbatim tokens instead of parsed: declarative macros 2.0
 // (`macro name(..) { .. }`, `pub macro name { .. }`), an unstable form whose
-// body is plain tokens anyway.
+// body is plain tokens anyway, and the self type of a negative inherent impl
+// `impl !Trait {}` (which Rust parses and then refuses).
 #include "syntax/item.h"
 
 #include "syntax/keywords.h"
@@ -538,7 +539,9 @@ Result<Item> parse_impl(ParseStream& ps, std::vector<Attribute> attrs) {
     i.constness = c;
   }
   std::optional<Punct> bang;
-  if (ps.peek_punct("!") && !ps.peek_punct("!=")) {
+  // `impl !Trait for T` (a negative impl), but `impl ! {}` is for the never type.
+  if (ps.peek_punct("!") && !ps.peek_punct("!=") &&
+      !(ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) && !ps.peek_keyword_at(1, "where")) {
     VT_TRY(b, ps.parse_punct("!"));
     bang = b;
   }
@@ -551,8 +554,15 @@ Result<Item> parse_impl(ParseStream& ps, std::vector<Attribute> attrs) {
     VT_TRY(self_ty, parse_type(ps));
     i.self_ty = box(std::move(self_ty));
   } else {
-    if (bang) return Error::at(bang->span(), "expected `for` after a negative trait");
-    i.self_ty = box(std::move(first));
+    if (bang) {
+      // `impl !Trait {}`: parsed by Rust (and refused later); kept as tokens.
+      Verbatim v;
+      print_punct(v.tokens, "!", *bang);
+      to_tokens(first, v.tokens);
+      i.self_ty = box(Type{std::move(v)});
+    } else {
+      i.self_ty = box(std::move(first));
+    }
   }
   VT_CHECK(parse_where_into(ps, i.generics));
   VT_TRY(body, ps.braced());
@@ -750,7 +760,7 @@ bool peek_macro_invocation(const ParseStream& ps) {
     const Token* t = ps.peek_token(i);
     if (!t || !t->is_ident()) return false;
     if (ps.peek_punct_at(i + 1, '!')) return true;
-    if (!(ps.peek_punct_at(i + 1, ':') && ps.peek_punct_at(i + 2, ':'))) return false;
+    if (!ps.peek_punct_at(i + 1, "::")) return false;
     i += 3;
   }
 }

@@ -93,6 +93,16 @@ bool ParseStream::peek_punct_at(size_t n, char c) const {
   return p && p->is_punct(c);
 }
 
+bool ParseStream::peek_punct_at(size_t n, std::string_view op) const {
+  const Token* p = peek_token(n);
+  if (!p) return false;
+  for (size_t i = 0; i < op.size(); ++i, ++p) {
+    if (p == end_ || !p->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
+  }
+  return true;
+}
+
 bool ParseStream::peek_ident_at(size_t n) const {
   const Token* p = peek_token(n);
   return p && p->is_ident();

@@ -77,6 +77,8 @@ class ParseStream {
   bool peek_keyword_at(size_t n, std::string_view kw) const;
   bool peek_punct_at(size_t n, char c) const;
   bool peek_ident_at(size_t n) const;
+  // Punctuation `op` starting `n` tokens ahead, with peek_punct's jointness rule.
+  bool peek_punct_at(size_t n, std::string_view op) const;
 
   // ---- consuming ----
   // An identifier that is not a keyword (a raw identifier always is one):

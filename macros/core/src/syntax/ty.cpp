@@ -33,7 +33,7 @@ bool peek_bare_fn(const ParseStream& ps, size_t at) {
 
 // `x:` / `_:` before a fn pointer parameter (not `x::`).
 bool peek_arg_name(const ParseStream& ps) {
-  return ps.peek_ident_at(0) && ps.peek_punct_at(1, ':') && !ps.peek_punct_at(2, ':') &&
+  return ps.peek_ident_at(0) && ps.peek_punct_at(1, ':') && !ps.peek_punct_at(1, "::") &&
          (ps.peek_ident_not_keyword() || ps.peek_keyword("_"));
 }
 
@@ -56,7 +56,7 @@ Result<TypeBareFn> parse_bare_fn(ParseStream& ps) {
     VT_TRY(attrs, parse_outer_attrs(in));
     std::optional<Ident> name;
     std::optional<Punct> colon;
-    if (peek_arg_name(in) || (in.peek_ident_at(0) && in.peek_punct_at(1, ':') && in.peek_punct_at(2, '.'))) {
+    if (peek_arg_name(in) || (in.peek_ident_at(0) && in.peek_punct_at(1, ':') && in.peek_punct_at(2, "..."))) {
       VT_TRY(id, in.parse_any_ident());
       VT_TRY(c, in.parse_punct(":"));
       name = std::move(id);

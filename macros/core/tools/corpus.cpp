@@ -1,0 +1,191 @@
+// Round-trips Rust source files through the syntax layer: lex each file,
+// parse it as a File, print it, and require the printed tokens to equal the
+// input tokens (texts, kinds, delimiters and spans; spacing ignored); then
+// parse the printed tokens again and require the second print to equal the
+// first (the same tree).
+//
+//   vantrel_corpus [--known FILE] [--verbose] PATH...
+//
+// PATHs are .rs files or directories searched recursively. With --known,
+// FILE lists files expected to fail (one `path<TAB>reason` a line, `#`
+// comments); the run fails when a file fails that is not listed, and names
+// listed files that now pass. Exit status 0 when every failure is expected.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lex/lexer.h"
+#include "lex/source_map.h"
+#include "syntax/syntax.h"
+
+namespace fs = std::filesystem;
+using namespace vantrel;
+
+namespace {
+
+struct Outcome {
+  bool ok = true;
+  std::string stage;   // lex, parse, print, reparse, reprint
+  std::string reason;  // message and position
+};
+
+std::string position(const lex::SourceMap& map, Span s) {
+  if (!map.contains(s)) return "<no position>";
+  auto lc = map.start(s);
+  return std::to_string(lc.line) + ":" + std::to_string(lc.column);
+}
+
+std::string describe(const Token& t) {
+  if (t.is_group()) {
+    switch (t.delim) {
+      case Delimiter::Parenthesis: return "( group";
+      case Delimiter::Brace: return "{ group";
+      case Delimiter::Bracket: return "[ group";
+      case Delimiter::None: return "invisible group";
+    }
+  }
+  return "`" + t.ident_text() + "`";
+}
+
+// First difference between two flat token arrays (spacing ignored), or -1.
+long first_difference(const std::vector<Token>& a, const std::vector<Token>& b, bool spans) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Token& x = a[i];
+    const Token& y = b[i];
+    if (x.kind != y.kind || x.text != y.text || x.raw != y.raw || x.extent != y.extent ||
+        (x.is_group() && x.delim != y.delim) || (spans && !(x.span == y.span)))
+      return static_cast<long>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+std::string mismatch(const lex::SourceMap& map, const std::vector<Token>& want, const std::vector<Token>& got, long i) {
+  std::string out = "token " + std::to_string(i) + ": ";
+  const size_t k = static_cast<size_t>(i);
+  if (k < want.size()) {
+    out += "expected " + describe(want[k]) + " at " + position(map, want[k].span);
+  } else {
+    out += "expected end";
+  }
+  if (k < got.size()) {
+    out += ", printed " + describe(got[k]) + " at " + position(map, got[k].span);
+  } else {
+    out += ", printed end";
+  }
+  return out;
+}
+
+Outcome round_trip(const std::string& path, const std::string& source) {
+  lex::SourceMap map;
+  auto lexed = lex::lex(source, map, path);
+  if (!lexed.ok()) return {false, "lex", lexed.error().message + " at " + position(map, lexed.error().start)};
+  const TokenStream& input = lexed.value();
+
+  auto parsed = syntax::parse_all<syntax::File>(input.range());
+  if (!parsed.ok()) return {false, "parse", parsed.error().message + " at " + position(map, parsed.error().start)};
+  TokenStream printed = syntax::to_token_stream(parsed.value());
+  long d = first_difference(input.tokens(), printed.tokens(), true);
+  if (d >= 0) return {false, "print", mismatch(map, input.tokens(), printed.tokens(), d)};
+
+  auto reparsed = syntax::parse_all<syntax::File>(printed.range());
+  if (!reparsed.ok())
+    return {false, "reparse", reparsed.error().message + " at " + position(map, reparsed.error().start)};
+  TokenStream again = syntax::to_token_stream(reparsed.value());
+  d = first_difference(printed.tokens(), again.tokens(), true);
+  if (d >= 0) return {false, "reprint", mismatch(map, printed.tokens(), again.tokens(), d)};
+  // Spacing is kept too; report it only as a difference between the two
+  // prints, which must agree exactly.
+  for (size_t i = 0; i < printed.tokens().size(); ++i) {
+    if (printed.tokens()[i].spacing != again.tokens()[i].spacing)
+      return {false, "reprint", "spacing differs at token " + std::to_string(i)};
+  }
+  return {};
+}
+
+void collect(const fs::path& p, std::vector<std::string>& out) {
+  std::error_code ec;
+  if (fs::is_directory(p, ec)) {
+    for (fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end; it != end;
+         it.increment(ec)) {
+      if (ec) break;
+      if (it->is_regular_file(ec) && it->path().extension() == ".rs") out.push_back(it->path().string());
+    }
+  } else if (fs::is_regular_file(p, ec)) {
+    out.push_back(p.string());
+  }
+}
+
+std::map<std::string, std::string> read_known(const std::string& file) {
+  std::map<std::string, std::string> known;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    auto tab = line.find('\t');
+    known[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+  }
+  return known;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> files;
+  std::string known_file;
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--known" && i + 1 < argc) {
+      known_file = argv[++i];
+    } else if (a == "--verbose") {
+      verbose = true;
+    } else {
+      collect(a, files);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  auto known = known_file.empty() ? std::map<std::string, std::string>{} : read_known(known_file);
+
+  size_t passed = 0, expected_failures = 0, unexpected = 0;
+  size_t bytes = 0;
+  std::map<std::string, size_t> by_stage;
+  std::vector<std::string> now_passing;
+  auto start = std::chrono::steady_clock::now();
+  for (const auto& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string source = ss.str();
+    bytes += source.size();
+    Outcome o = round_trip(f, source);
+    auto k = known.find(f);
+    if (o.ok) {
+      ++passed;
+      if (k != known.end()) now_passing.push_back(f);
+      if (verbose) std::printf("ok   %s\n", f.c_str());
+      continue;
+    }
+    ++by_stage[o.stage];
+    if (k != known.end()) {
+      ++expected_failures;
+      if (verbose) std::printf("known %s: %s: %s\n", f.c_str(), o.stage.c_str(), o.reason.c_str());
+    } else {
+      ++unexpected;
+      std::printf("FAIL %s: %s: %s\n", f.c_str(), o.stage.c_str(), o.reason.c_str());
+    }
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const auto& f : now_passing) std::printf("listed as failing but passes: %s\n", f.c_str());
+  std::printf("corpus: %zu files, %.1f MB, %zu round-trip, %zu expected failures, %zu unexpected failures (%.2f s)\n",
+              files.size(), static_cast<double>(bytes) / 1e6, passed, expected_failures, unexpected, secs);
+  for (const auto& [stage, n] : by_stage) std::printf("  failed at %s: %zu\n", stage.c_str(), n);
+  return unexpected == 0 ? 0 : 1;
+}
