@@ -404,6 +404,17 @@ Result<Expr> unary_expr(ParseStream& ps, bool allow_struct, Cx& cx, std::vector<
     VT_TRY(operand, unary_expr(ps, allow_struct, cx, {}));
     result = Expr{ExprUnary{{}, UnOp{k, spans}, box(std::move(operand))}};
     ++cx.depth;
+  } else if (ps.peek_keyword("box")) {
+    // The unstable `box expr` has no node of its own: its tokens are kept
+    // after checking that an operand follows.
+    ParseStream start = ps.fork();
+    (void)ps.parse_keyword("box");
+    VT_TRY(operand, unary_expr(ps, allow_struct, cx, {}));
+    (void)operand;
+    TokenStream ts;
+    ts.append(ps.since(start));
+    result = Expr{Verbatim{std::move(ts)}};
+    cx.depth = 1;
   } else if (ps.peek_punct("..")) {
     // A range without start: `..`, `..b`, `..=b`.
     RangeLimits limits;
@@ -939,6 +950,12 @@ Result<Expr> atom_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
     ++cx.depth;
     return Expr{ExprConst{{}, kw, std::move(block)}};
   }
+  if (w == "try" && ps.peek_punct_at(1, '!')) {
+    // `try!(...)`: the 2015 edition's macro, named by what is now a keyword.
+    VT_TRY(path, detail::parse_macro_path(ps));
+    VT_TRY(mac, parse_macro_after_path(ps, std::move(path)));
+    return Expr{ExprMacro{{}, std::move(mac)}};
+  }
   if (w == "try" && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
     VT_TRY(kw, ps.parse_keyword("try"));
     VT_TRY(block, detail::parse_block_cx(ps, cx));
@@ -1020,6 +1037,16 @@ Result<Expr> atom_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
 // ---- entry points ----
 
 namespace detail {
+
+Result<Path> parse_macro_path(ParseStream& ps) {
+  if (ps.peek_keyword("try") && ps.peek_punct_at(1, '!')) {
+    VT_TRY(id, ps.parse_any_ident());
+    Path p;
+    p.segments.push_value(PathSegment{std::move(id), PathArguments{PathArgumentsNone{}}});
+    return p;
+  }
+  return parse_path(ps, PathStyle::Mod);
+}
 
 Result<Expr> parse_expr_cx(ParseStream& ps, bool allow_struct, Cx& cx) {
   VT_TRY(lhs, unary_expr(ps, allow_struct, cx, {}));

@@ -37,6 +37,10 @@ Result<Expr> continue_expr(ParseStream& ps, Expr first, uint32_t first_depth, Cx
 // A labelled or plain block expression body `{ ... }`.
 Result<Block> parse_block_cx(ParseStream& ps, Cx& cx);
 
+// The path of a macro invocation in statement or expression position:
+// a plain path, or `try` before `!` (the 2015 edition's `try!`).
+Result<Path> parse_macro_path(ParseStream& ps);
+
 // Patterns: `top_alt` allows `a | b` (and a leading `|`) at the top level.
 Result<Pat> parse_pat_cx(ParseStream& ps, bool top_alt, Cx& cx);
 

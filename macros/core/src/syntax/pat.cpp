@@ -79,6 +79,7 @@ Result<Expr> range_bound(ParseStream& ps, Cx& cx) {
     ++cx.depth;
     return Expr{ExprConst{{}, kw, std::move(block)}};
   }
+  if (!peek_range_bound(ps)) return ps.expected("literal or path");
   ParseStream start = ps.fork();
   VT_TRY(qp, parse_qpath(ps, PathStyle::Expr));
   cx.depth = detail::foreign_depth(ps.since(start), qp.second) + 1;
@@ -308,6 +309,17 @@ Result<Pat> pat_single(ParseStream& ps, Cx& cx) {
         return Pat{std::move(p)};
       }
       if (t->text == "true" || t->text == "false") break;
+      if (t->text == "box") {
+        // The unstable `box pat`: kept as tokens after checking the pattern.
+        ParseStream start = ps.fork();
+        (void)ps.parse_keyword("box");
+        VT_TRY(inner, pat_single(ps, cx));
+        (void)inner;
+        TokenStream ts;
+        ts.append(ps.since(start));
+        cx.depth = 1;
+        return Pat{Verbatim{std::move(ts)}};
+      }
       if (t->text == "const" && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
         VT_TRY(bound, range_bound(ps, cx));
         if (peek_range_op(ps)) return range_pat(ps, std::move(bound), cx.depth, cx);

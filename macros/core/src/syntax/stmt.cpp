@@ -46,7 +46,10 @@ size_t peek_macro_path(const ParseStream& ps) {
   for (;;) {
     const Token* t = ps.peek_token(n);
     if (!t || !t->is_ident()) return 0;
-    if (!t->raw && is_keyword(t->text) && t->text != "self" && t->text != "super" && t->text != "crate") return 0;
+    if (!t->raw && is_keyword(t->text) && t->text != "self" && t->text != "super" && t->text != "crate" &&
+        !(n == 0 && t->text == "try")) {
+      return 0;
+    }
     ++n;
     const Token* c = ps.peek_token(n);
     const Token* c2 = ps.peek_token(n + 1);
@@ -119,7 +122,7 @@ Result<Stmt> parse_stmt_cx(ParseStream& ps, Cx& cx) {
         n == 1 && ps.peek_keyword("macro_rules") && ps.peek_token(2) && ps.peek_token(2)->is_ident();
     if (!rules_item) {
       ParseStream start = ps.fork();
-      VT_TRY(path, parse_path(ps, PathStyle::Mod));
+      VT_TRY(path, detail::parse_macro_path(ps));
       VT_TRY(mac, parse_macro_after_path(ps, std::move(path)));
       const uint32_t dm = std::max(detail::foreign_depth(ps.since(start), mac.path), da) + 1;
       const bool brace = mac.delimiter.delim == Delimiter::Brace;
