@@ -298,5 +298,44 @@ TEST(DeriveDriver, Errors) {
   EXPECT_EQ(run.in.map.range(run.error->start).begin, src.find("Foo"));
 }
 
+// macro_rules hands fragments over in invisible groups: `$vis`, `$ty` and a
+// whole `$name`; they are read through and keep their groups in the output.
+TEST(DeriveDriver, InvisibleGroupsFromMacroRules) {
+  auto in = lex_ok("#[pin(__private(project_replace))]");
+  TokenStream input = in.tokens;
+  auto wrap = [&](std::string_view text) {
+    size_t g = input.open_group(Delimiter::None);
+    input.append(tokens(text));
+    input.close_group(g);
+  };
+  wrap("pub");
+  input.append(tokens("struct"));
+  wrap("S");
+  TokenStream fields = tokens("#[pin] a:");
+  {
+    size_t g = fields.open_group(Delimiter::None);
+    fields.append(tokens("Vec<u8>"));
+    fields.close_group(g);
+  }
+  fields.append(tokens(", b: u8"));
+  input.group(Delimiter::Brace, fields.range());
+
+  auto r = derive::parse_derive(input);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  const TokenStream& out = r.value();
+  // `pub` lowered for the projection types, kept for the pinned-fields struct.
+  const Token* proj = find_tokens(out, {"struct", "__SProjection"});
+  ASSERT_NE(proj, nullptr);
+  EXPECT_TRUE(proj[-3].is_ident("pub"));
+  EXPECT_TRUE(proj[-2].is_group(Delimiter::Parenthesis));
+  EXPECT_TRUE(proj[-1].is_ident("crate"));
+  EXPECT_NE(find_tokens(out, {"pub", "struct", "__S"}), nullptr);
+  // The pinned field's type keeps its invisible group inside the parentheses.
+  const Token* pin = find_tokens(out, {"Pin", "<", "&", "'", "pin", "mut"});
+  ASSERT_NE(pin, nullptr);
+  ASSERT_TRUE(pin[6].is_group(Delimiter::Parenthesis));
+  EXPECT_TRUE(pin[7].is_group(Delimiter::None));
+}
+
 }  // namespace
 }  // namespace vantrel::test
