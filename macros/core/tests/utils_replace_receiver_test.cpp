@@ -116,6 +116,8 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Pat, "Self { a, .. }", "Struct::<T> { a, .. }"},
       {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)"},
       {Node::Pat, "Self::V", "<Struct<T>>::V"},
+      {Node::Pat, "Self", "Struct::<T>"},
+      {Node::Pat, "Self::A | Self::B(_)", "<Struct<T>>::A | Struct::<T>::B(_)"},
       {Node::Pat, "Self(a, Self::V { b })", "Struct::<T>(a, Struct::<T>::V { b })"},
       {Node::Pat, "m!(Self)", "m!(Struct<T>)"},
       // Statements, nested items and local macros.
