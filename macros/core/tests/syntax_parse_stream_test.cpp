@@ -1,0 +1,272 @@
+// The parse cursor: look-ahead with jointness, identifiers and keywords,
+// groups, end-of-input and leftover messages with their placement,
+// alternatives, forks, invisible groups and the nesting limit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/test_support.h"
+#include "syntax/syntax.h"
+
+namespace vantrel {
+namespace {
+
+using namespace syntax;
+
+TEST(SyntaxParseStream, PunctuationLookAheadHonoursJointness) {
+  struct Case {
+    std::string_view source;
+    std::string_view op;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"::a", "::", true},  {": :a", "::", false},  {"->", "->", true}, {"- >", "->", false}, {"==", "=", true},
+      {"..=", "..=", true}, {".. =", "..=", false}, {"<", "<=", false}, {"a", ",", false},    {"", ",", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " / " + std::string(c.op));
+    test::Lexed src = test::lex_ok(c.source);
+    ParseStream ps(src.range());
+    EXPECT_EQ(ps.peek_punct(c.op), c.matches);
+    if (!c.matches) continue;
+    auto p = ps.parse_punct(c.op);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.value().spans[0], src.tokens.tokens()[0].span);
+    // Printing gives back the characters with their spans.
+    TokenStream out;
+    print_punct(out, c.op, p.value());
+    for (size_t i = 0; i < c.op.size(); ++i) EXPECT_EQ(out.tokens()[i].span, src.tokens.tokens()[i].span);
+  }
+}
+
+// Runs one parse step on the lexed source and checks the error it gives.
+struct ErrorCase {
+  std::string_view source;
+  std::function<Status(ParseStream&)> step;
+  std::string message;
+  std::string_view covers;
+};
+
+void check_errors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + std::string(c.message));
+    test::Lexed src = test::lex_ok(c.source);
+    ParseStream ps(src.range());
+    Status s = c.step(ps);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().message, c.message);
+    EXPECT_EQ(test::error_covers(s.error(), src.map), c.covers);
+  }
+}
+
+template <class F>
+std::function<Status(ParseStream&)> status_of(F f) {
+  return [f](ParseStream& ps) -> Status {
+    auto r = f(ps);
+    if (!r.ok()) return r.error();
+    return {};
+  };
+}
+
+const auto ident = status_of([](ParseStream& ps) { return ps.parse_ident(); });
+
+TEST(SyntaxParseStream, IdentifiersRefuseKeywordsButTakeRawIdentifiers) {
+  for (std::string_view ok : {"foo", "r#fn", "r#struct", "union", "auto", "default", "macro_rules", "_x"}) {
+    SCOPED_TRACE(std::string(ok));
+    test::Lexed src = test::lex_ok(ok);
+    ParseStream ps(src.range());
+    auto r = ps.parse_ident();
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r.value().ident_text(), ok);
+    EXPECT_TRUE(ps.is_empty());
+  }
+  std::vector<ErrorCase> cases;
+  for (std::string_view kw : {"fn", "self", "Self", "super", "crate", "_", "struct", "abstract", "yield", "try"}) {
+    cases.push_back({kw, ident, "expected identifier, found keyword `" + std::string(kw) + "`", kw});
+  }
+  cases.push_back({"1", ident, "expected identifier", "1"});
+  cases.push_back({"+", ident, "expected identifier", "+"});
+  cases.push_back({"", ident, "unexpected end of input, expected identifier", "<call site>"});
+  check_errors(cases);
+  // parse_any_ident takes keywords.
+  test::Lexed src = test::lex_ok("fn");
+  ParseStream ps(src.range());
+  EXPECT_TRUE(ps.parse_any_ident().ok());
+}
+
+TEST(SyntaxParseStream, ExpectedTokensAndGroups) {
+  auto punct = [](std::string_view op) { return status_of([op](ParseStream& ps) { return ps.parse_punct(op); }); };
+  auto keyword = [](std::string_view kw) { return status_of([kw](ParseStream& ps) { return ps.parse_keyword(kw); }); };
+  const auto paren = status_of([](ParseStream& ps) { return ps.parenthesized(); });
+  const auto brace = status_of([](ParseStream& ps) { return ps.braced(); });
+  const auto bracket = status_of([](ParseStream& ps) { return ps.bracketed(); });
+  const auto lifetime = status_of([](ParseStream& ps) { return ps.parse_lifetime(); });
+  const auto literal = status_of([](ParseStream& ps) { return ps.parse_literal(); });
+  check_errors({
+      {"a", punct(","), "expected `,`", "a"},
+      {"- >", punct("->"), "expected `->`", "-"},
+      {"", punct(","), "expected `,`", "<call site>"},  // punctuation keeps its plain form at the end
+      {"struct", keyword("enum"), "expected `enum`", "struct"},
+      {"", keyword("enum"), "unexpected end of input, expected `enum`", "<call site>"},
+      {"[a]", paren, "expected parentheses", "[a]"},
+      {"(a)", brace, "expected curly braces", "(a)"},
+      {"{a}", bracket, "expected square brackets", "{a}"},
+      {"", paren, "unexpected end of input, expected parentheses", "<call site>"},
+      {"a", lifetime, "expected lifetime", "a"},
+      {"a", literal, "expected literal", "a"},
+  });
+}
+
+TEST(SyntaxParseStream, EndOfAGroupAndLeftoverTokens) {
+  // Inside a group, the end of input is the group's span.
+  auto in_group = [](std::function<Status(ParseStream&)> inner) {
+    return [inner](ParseStream& ps) -> Status {
+      auto g = ps.parse_any_group();
+      if (!g.ok()) return g.error();
+      Status s = inner(g.value().content);
+      if (!s.ok()) return s;
+      return g.value().content.expect_end();
+    };
+  };
+  auto ident_then = [](std::string_view op) {
+    return [op](ParseStream& ps) -> Status {
+      VT_TRY(id, ps.parse_ident());
+      (void)id;
+      VT_TRY(p, ps.parse_punct(op));
+      (void)p;
+      return {};
+    };
+  };
+  auto ident_then_ident = [](ParseStream& ps) -> Status {
+    VT_TRY(a, ps.parse_ident());
+    VT_TRY(comma, ps.parse_punct(","));
+    VT_TRY(b, ps.parse_ident());
+    (void)a, (void)comma, (void)b;
+    return {};
+  };
+  auto one_ident = [](ParseStream& ps) -> Status {
+    VT_TRY(id, ps.parse_ident());
+    (void)id;
+    return {};
+  };
+  auto top_ident = [](ParseStream& ps) -> Status {
+    VT_TRY(id, ps.parse_ident());
+    (void)id;
+    return ps.expect_end();
+  };
+  check_errors({
+      {"(a,)", in_group(ident_then_ident), "unexpected end of input, expected identifier", "(a,)"},
+      {"(a)", in_group(ident_then(",")), "expected `,`", "(a)"},
+      {"(a b)", in_group(one_ident), "unexpected token, expected `)`", "b"},
+      {"[a b]", in_group(one_ident), "unexpected token, expected `]`", "b"},
+      {"{a b}", in_group(one_ident), "unexpected token, expected `}`", "b"},
+      {"a b", top_ident, "unexpected token", "b"},
+  });
+}
+
+TEST(SyntaxParseStream, AlternativesNameWhatWasTried) {
+  auto items = [](std::vector<std::string_view> kws) {
+    return [kws](ParseStream& ps) -> Status {
+      Lookahead la(ps);
+      for (auto kw : kws)
+        if (la.peek_keyword(kw)) return {};
+      return la.error();
+    };
+  };
+  auto param = [](ParseStream& ps) -> Status {
+    Lookahead la(ps);
+    if (la.peek_lifetime() || la.peek_ident() || la.peek_keyword("const")) return {};
+    return la.error();
+  };
+  check_errors({
+      {"fn", items({"struct"}), "expected `struct`", "fn"},
+      {"fn", items({"struct", "enum"}), "expected `struct` or `enum`", "fn"},
+      {"fn", items({"struct", "enum", "union"}), "expected one of: `struct`, `enum`, `union`", "fn"},
+      {"", items({"struct", "enum"}), "unexpected end of input, expected `struct` or `enum`", "<call site>"},
+      {"1", param, "expected one of: lifetime, identifier, `const`", "1"},
+  });
+}
+
+TEST(SyntaxParseStream, ForksAdvanceOnlyWhenAsked) {
+  test::Lexed src = test::lex_ok("a :: b");
+  ParseStream ps(src.range());
+  const ParseStream start = ps.fork();
+  ParseStream ahead = ps.fork();
+  ASSERT_TRUE(ahead.parse_ident().ok());
+  ASSERT_TRUE(ahead.parse_punct("::").ok());
+  EXPECT_TRUE(ps.peek_ident());  // the original has not moved
+  EXPECT_EQ(ps.since(start).flat_size(), 0u);
+  ps.advance_to(ahead);
+  EXPECT_EQ(ps.since(start).flat_size(), 3u);
+  auto b = ps.parse_ident();
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(b.value().text, "b");
+  EXPECT_TRUE(ps.is_empty());
+  EXPECT_TRUE(ps.expect_end().ok());
+}
+
+TEST(SyntaxParseStream, InvisibleGroupsAreTransparentToTokenLookUps) {
+  // «a ::» b, where «» is an invisible group.
+  TokenStream ts;
+  size_t g = ts.open_group(Delimiter::None, Span{7});
+  ts.ident("a", Span{1}).puncts("::", Span{2});
+  ts.close_group(g);
+  ts.ident("b", Span{3});
+  {
+    ParseStream ps(ts.range());
+    EXPECT_TRUE(ps.peek_invisible_group());
+    EXPECT_TRUE(ps.peek_ident());
+    EXPECT_TRUE(ps.peek_punct_at(1, "::"));
+    ASSERT_TRUE(ps.parse_ident().ok());
+    ASSERT_TRUE(ps.parse_punct("::").ok());
+    auto b = ps.parse_ident();
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.value().span, Span{3});
+    EXPECT_TRUE(ps.is_empty());
+  }
+  {
+    ParseStream ps(ts.range());
+    auto inner = ps.parse_invisible_group();
+    ASSERT_TRUE(inner.ok());
+    EXPECT_EQ(inner.value().span, Span{7});
+    EXPECT_TRUE(inner.value().content.peek_ident());
+    EXPECT_TRUE(ps.peek_ident());
+  }
+}
+
+TEST(SyntaxParseStream, GroupsNestedBeyondTheLimitAreRefused) {
+  TokenStream ts;
+  std::vector<size_t> open;
+  for (uint32_t i = 0; i < kMaxDepth + 10; ++i) open.push_back(ts.open_group(Delimiter::Parenthesis, Span{i + 1}));
+  for (size_t i = open.size(); i-- > 0;) ts.close_group(open[i]);
+  ParseStream ps(ts.range());
+  uint32_t entered = 0;
+  Error err;
+  for (;;) {
+    auto g = ps.parenthesized();
+    if (!g.ok()) {
+      err = g.error();
+      break;
+    }
+    ps = g.value().content;
+    ++entered;
+  }
+  EXPECT_EQ(entered, kMaxDepth);
+  EXPECT_EQ(err.message, kTooDeepMessage);
+  EXPECT_EQ(err.start, Span{kMaxDepth + 1});  // on the first group beyond the limit
+}
+
+TEST(SyntaxParseStream, ParseAllRequiresEveryToken) {
+  test::Lexed src = test::lex_ok("u8 u8");
+  auto r = parse_all<Type>(src.range());
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "unexpected token");
+  EXPECT_EQ(test::error_covers(r.error(), src.map), "u8");
+  EXPECT_EQ(r.error().start, src.tokens.tokens()[1].span);
+}
+
+}  // namespace
+}  // namespace vantrel
