@@ -85,7 +85,8 @@ Status parse_segments(ParseStream& ps, PathStyle style, Path& path, bool any_key
       seg.arguments = std::move(args);
     }
     path.segments.push_value(std::move(seg));
-    if (!ps.peek_punct("::") || !ps.peek_ident_at(2)) return {};
+    // `::` continues the path: an identifier must follow (`a::` alone is an error).
+    if (!ps.peek_punct("::") || (style != PathStyle::Mod && ps.peek_punct_at(2, '<'))) return {};
     VT_TRY(sep, ps.parse_punct("::"));
     path.segments.push_punct(sep);
   }
