@@ -1,6 +1,7 @@
 #include "pinned_drop/pinned_drop.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "quote/quote.h"
