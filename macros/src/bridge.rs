@@ -191,8 +191,9 @@ fn encode(
     let mut stack: Vec<(token_stream::IntoIter, usize, u32, usize)> = Vec::new();
     let mut iter = stream.into_iter();
     loop {
-        let Some(tree) = iter.next() else {
-            match stack.pop() {
+        let tree = match iter.next() {
+            Some(tree) => tree,
+            None => match stack.pop() {
                 Some((parent, extent_at, opened_at, original)) => {
                     patch_u32(&mut buf, extent_at, count - opened_at);
                     originals[original].end = buf.len();
@@ -200,7 +201,7 @@ fn encode(
                     continue;
                 }
                 None => break,
-            }
+            },
         };
         count = count
             .checked_add(1)

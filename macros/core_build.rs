@@ -1,0 +1,254 @@
+//! Compiles the C++ core (every `.cpp` under its `src` directory) with the
+//! system C++ compiler into a static library and links it, with the C++
+//! runtime, into the crate being built.
+//!
+//! Environment: `CXX` (compiler, default `c++`), `CXXFLAGS` (extra flags,
+//! split at whitespace), `AR` (archiver, default `ar`), `VANTREL_CXX_STDLIB`
+//! (C++ runtime library to link; empty for none; default `c++` on Apple
+//! targets and `stdc++` elsewhere). Optimisation follows cargo's `OPT_LEVEL`
+//! and translation units compile in parallel, up to `NUM_JOBS`. A unit whose
+//! object is newer than every file its depfile lists, built with the same
+//! compiler and flags, is not compiled again.
+//!
+//! Shared by the build scripts of `vantrel-macros` and of the `vantrel-expand`
+//! tool, which both link the core; each includes this file as a module.
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Mutex;
+use std::thread;
+
+const LIB_NAME: &str = "vantrel_core";
+
+/// Compiles every `.cpp` under `src_dir` (the core's `src` directory, also its
+/// include root) into a static library in `OUT_DIR` and tells cargo to link
+/// it and the C++ runtime.
+pub fn build(src_dir: &Path) {
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let src_dir = src_dir.to_path_buf();
+
+    println!("cargo:rerun-if-changed={}", src_dir.display());
+    for var in ["CXX", "CXXFLAGS", "AR", "VANTREL_CXX_STDLIB"] {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
+
+    let mut sources = Vec::new();
+    collect_sources(&src_dir, &mut sources);
+    sources.sort();
+    if !sources
+        .iter()
+        .any(|s| s.extension().map_or(false, |e| e == "cpp"))
+    {
+        fail(&format!("no C++ sources found under {}", src_dir.display()));
+    }
+
+    let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
+    let mut flags = vec![
+        "-std=c++20".to_owned(),
+        "-fPIC".to_owned(),
+        opt_flag(),
+        format!("-I{}", src_dir.display()),
+    ];
+    if let Ok(extra) = env::var("CXXFLAGS") {
+        flags.extend(extra.split_whitespace().map(str::to_owned));
+    }
+
+    let obj_dir = out_dir.join("obj");
+    let units: Vec<(PathBuf, PathBuf)> = sources
+        .iter()
+        .filter(|s| s.extension().map_or(false, |e| e == "cpp"))
+        .map(|s| {
+            let rel = s.strip_prefix(&src_dir).expect("source under src dir");
+            (s.clone(), obj_dir.join(rel).with_extension("o"))
+        })
+        .collect();
+    for (_, obj) in &units {
+        fs::create_dir_all(obj.parent().unwrap())
+            .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", obj.display())));
+    }
+
+    // Objects built with other flags are all stale.
+    let flags_file = obj_dir.join("flags.txt");
+    let flags_text = format!("{cxx}\n{}\n", flags.join("\n"));
+    let same_flags = fs::read_to_string(&flags_file).map_or(false, |old| old == flags_text);
+    let stale: Vec<(PathBuf, PathBuf)> = units
+        .iter()
+        .filter(|(_, obj)| !same_flags || !up_to_date(obj))
+        .cloned()
+        .collect();
+    let _ = fs::remove_file(&flags_file);
+    compile_all(&cxx, &flags, &stale, units.len());
+    fs::write(&flags_file, flags_text)
+        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", flags_file.display())));
+
+    let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
+    // `ar crs` replaces members but keeps stale ones: start from scratch.
+    let _ = fs::remove_file(&lib);
+    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
+    let mut cmd = Command::new(&ar);
+    cmd.arg("crs")
+        .arg(&lib)
+        .args(units.iter().map(|(_, obj)| obj));
+    let output = run(&mut cmd, &ar);
+    if !output.status.success() {
+        fail(&format!(
+            "`{ar} crs` failed:\n{}{}",
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr)
+        ));
+    }
+
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={LIB_NAME}");
+    let stdlib = env::var("VANTREL_CXX_STDLIB").unwrap_or_else(|_| {
+        let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+        if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") {
+            "c++".to_owned()
+        } else {
+            "stdc++".to_owned()
+        }
+    });
+    if !stdlib.is_empty() {
+        println!("cargo:rustc-link-lib={stdlib}");
+    }
+}
+
+/// Appends every `.cpp`, `.h` and `.def` file below `dir`, and asks cargo to
+/// rerun when any of them, or any directory, changes.
+fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let mut pending = vec![dir.to_path_buf()];
+    while let Some(dir) = pending.pop() {
+        let entries = fs::read_dir(&dir)
+            .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())));
+        for entry in entries {
+            let path = entry
+                .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
+                .path();
+            if path.is_dir() {
+                println!("cargo:rerun-if-changed={}", path.display());
+                pending.push(path);
+            } else if path
+                .extension()
+                .map_or(false, |e| e == "cpp" || e == "h" || e == "def")
+            {
+                println!("cargo:rerun-if-changed={}", path.display());
+                out.push(path);
+            }
+        }
+    }
+}
+
+fn opt_flag() -> String {
+    match env::var("OPT_LEVEL").as_deref() {
+        Ok("0") | Err(_) => "-O0",
+        Ok("1") => "-O1",
+        Ok("2") => "-O2",
+        Ok("s") | Ok("z") => "-Os",
+        Ok(_) => "-O3",
+    }
+    .to_owned()
+}
+
+/// Whether `obj` exists and is newer than every file its depfile (written by
+/// `-MMD`) names.
+fn up_to_date(obj: &Path) -> bool {
+    let built = match fs::metadata(obj).and_then(|m| m.modified()) {
+        Ok(built) => built,
+        Err(_) => return false,
+    };
+    let depfile = match fs::read_to_string(obj.with_extension("d")) {
+        Ok(depfile) => depfile,
+        Err(_) => return false,
+    };
+    // `obj: dep dep \<newline> dep ...`, spaces in names escaped as `\ `.
+    let deps = match depfile.split_once(": ") {
+        Some((_, deps)) => deps,
+        None => return false,
+    };
+    let deps = deps.replace("\\\n", " ").replace("\\ ", "\0");
+    let mut any = false;
+    for dep in deps.split_whitespace() {
+        any = true;
+        match fs::metadata(dep.replace('\0', " ")).and_then(|m| m.modified()) {
+            Ok(modified) if modified < built => {}
+            _ => return false,
+        }
+    }
+    any
+}
+
+/// Compiles the units on up to `NUM_JOBS` threads; prints every failing
+/// unit's diagnostics and fails the build if any failed. `total` is the
+/// number of units in the library, for the report.
+fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)], total: usize) {
+    let jobs = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<usize>().ok())
+        .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
+        .unwrap_or(1)
+        .clamp(1, units.len().max(1));
+    let next = AtomicUsize::new(0);
+    let failures = Mutex::new(Vec::new());
+    thread::scope(|scope| {
+        for _ in 0..jobs {
+            scope.spawn(|| loop {
+                let i = next.fetch_add(1, Ordering::Relaxed);
+                let (src, obj) = match units.get(i) {
+                    Some(unit) => unit,
+                    None => break,
+                };
+                let mut cmd = Command::new(cxx);
+                cmd.args(flags)
+                    .arg("-MMD")
+                    .arg("-MF")
+                    .arg(obj.with_extension("d"))
+                    .arg("-c")
+                    .arg(src)
+                    .arg("-o")
+                    .arg(obj);
+                let output = run(&mut cmd, cxx);
+                if !output.status.success() {
+                    let _ = fs::remove_file(obj);
+                    failures.lock().unwrap().push((src.clone(), output));
+                }
+            });
+        }
+    });
+    let mut failures = failures.into_inner().unwrap();
+    if failures.is_empty() {
+        return;
+    }
+    failures.sort_by(|a, b| a.0.cmp(&b.0));
+    let mut report = String::new();
+    for (src, output) in &failures {
+        report.push_str(&format!(
+            "\n--- {cxx} failed on {} ---\n{}{}",
+            src.display(),
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr)
+        ));
+    }
+    eprintln!("{report}");
+    fail(&format!(
+        "{} of {} C++ translation units failed to compile (flags: {}); diagnostics above",
+        failures.len(),
+        total,
+        flags.join(" ")
+    ));
+}
+
+fn run(cmd: &mut Command, program: &str) -> Output {
+    cmd.output().unwrap_or_else(|e| {
+        fail(&format!(
+            "cannot run `{program}`: {e}. vantrel-macros needs a C++20 compiler; set CXX to choose one"
+        ))
+    })
+}
+
+fn fail(message: &str) -> ! {
+    eprintln!("error: {message}");
+    std::process::exit(1);
+}
