@@ -163,7 +163,7 @@ Result<WherePredicate> parse_where_predicate(ParseStream& ps);
 // Lifetimes separated by `+` (`'a + 'b`).
 Result<Punctuated<Lifetime>> parse_lifetime_bounds(ParseStream& ps);
 template <>
-Result<Generics> parse_node<Generics>(ParseStream& ps);  // `<...>` then an optional where clause
+Result<Generics> parse_node<Generics>(ParseStream& ps);  // `<...>` only, as printed
 template <>
 Result<WhereClause> parse_node<WhereClause>(ParseStream& ps);
 template <>
