@@ -261,7 +261,10 @@ Result<std::optional<WhereClause>> parse_where_clause(ParseStream& ps) {
 
 template <>
 Result<Generics> parse_node<Generics>(ParseStream& ps) {
-  return parse_generics(ps);
+  VT_TRY(g, parse_generics(ps));
+  VT_TRY(w, parse_where_clause(ps));
+  g.where_clause = std::move(w);
+  return g;
 }
 
 template <>

@@ -163,7 +163,9 @@ Result<WherePredicate> parse_where_predicate(ParseStream& ps);
 // Lifetimes separated by `+` (`'a + 'b`).
 Result<Punctuated<Lifetime>> parse_lifetime_bounds(ParseStream& ps);
 template <>
-Result<Generics> parse_node<Generics>(ParseStream& ps);  // `<...>` only, as printed
+// `<...>` then an optional where clause (printing gives only `<...>`; print
+// where_clause yourself).
+Result<Generics> parse_node<Generics>(ParseStream& ps);
 template <>
 Result<WhereClause> parse_node<WhereClause>(ParseStream& ps);
 template <>
