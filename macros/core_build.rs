@@ -2,7 +2,8 @@
 //! system C++ compiler into a static library and links it, with the C++
 //! runtime, into the crate being built.
 //!
-//! Environment: `CXX` (compiler, default `c++`), `CXXFLAGS` (extra flags,
+//! Environment: `CXX` (compiler, default `c++`; may start with a launcher,
+//! as in `ccache c++`), `CXXFLAGS` (extra flags,
 //! split at whitespace), `AR` (archiver, default `ar`), `VANTREL_CXX_STDLIB`
 //! (C++ runtime library to link; empty for none; default `c++` on Apple
 //! targets and `stdc++` elsewhere). Optimisation follows cargo's `OPT_LEVEL`
@@ -45,13 +46,17 @@ pub fn build(src_dir: &Path) {
         fail(&format!("no C++ sources found under {}", src_dir.display()));
     }
 
-    let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
-    let mut flags = vec![
+    // `CXX` is a program and its leading arguments, e.g. `ccache c++`.
+    let cxx_line = env::var("CXX").unwrap_or_default();
+    let mut cxx_words = cxx_line.split_whitespace().map(str::to_owned);
+    let cxx = cxx_words.next().unwrap_or_else(|| "c++".to_owned());
+    let mut flags: Vec<String> = cxx_words.collect();
+    flags.extend([
         "-std=c++20".to_owned(),
         "-fPIC".to_owned(),
         opt_flag(),
         format!("-I{}", src_dir.display()),
-    ];
+    ]);
     if let Ok(extra) = env::var("CXXFLAGS") {
         flags.extend(extra.split_whitespace().map(str::to_owned));
     }

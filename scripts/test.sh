@@ -17,7 +17,7 @@ JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "Dependencies"
-PACKAGES=(cmake make g++ clang clang-format clang-tidy libgtest-dev librust-trybuild-dev)
+PACKAGES=(cmake make g++ clang clang-format clang-tidy ccache libgtest-dev librust-trybuild-dev)
 if command -v dpkg-query >/dev/null; then
   missing=()
   for p in "${PACKAGES[@]}"; do
@@ -40,6 +40,16 @@ cargo fmt --version >/dev/null 2>&1 || { echo "error: cargo fmt (rustfmt) not fo
 cargo clippy --version >/dev/null 2>&1 || { echo "error: cargo clippy not found" >&2; exit 1; }
 echo "all present; $(rustc --version), $(g++ --version | head -1), $(clang++ --version | head -1)"
 
+# The core is compiled by CMake twice and by several cargo builds (the
+# workspace, clippy, the UI crate and trybuild's project, each with its own
+# build directory); ccache compiles each unit once per set of flags.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$BUILD/ccache}"
+  export CXX="ccache ${CXX:-c++}"
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 step "Format: clang-format"
 # All C++ sources except build directories.
 mapfile -t cxx_files < <(
@@ -59,7 +69,8 @@ cargo fmt --all --check --manifest-path ui/Cargo.toml
 for cxx in g++ clang++; do
   if [[ "$cxx" == g++ ]]; then dir="$BUILD/gcc"; else dir="$BUILD/clang"; fi
   step "C++ core with $cxx: configure, build, ctest"
-  cmake -S macros/core -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_WERROR=ON
+  cmake -S macros/core -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_WERROR=ON \
+    "${LAUNCHER[@]}"
   cmake --build "$dir" -j "$JOBS"
   ctest --test-dir "$dir" --output-on-failure -j "$JOBS"
 done
