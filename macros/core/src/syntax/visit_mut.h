@@ -15,7 +15,9 @@
 // range, const block, macro) go to visit_expr_path, visit_expr_range,
 // visit_expr_const, visit_expr_macro. Macro tokens are reached through
 // visit_macro (no descent into tokens). Lifetimes are visited as
-// visit_lifetime wherever they occur, declared or used.
+// visit_lifetime wherever they occur, declared or used. Generics are one
+// node, visited where their parameter list starts, their where clause with
+// them (also where it is written after a signature or tuple struct's fields).
 #pragma once
 
 namespace vantrel::syntax {
