@@ -99,6 +99,7 @@ TEST(SyntaxGenerics, AddedWhereClausesAndParameters) {
   g.make_where_clause().predicates.push(test::parse_ok<WherePredicate>("T: Copy"));
   g.make_where_clause().predicates.push(test::parse_ok<WherePredicate>("'a: 'b"));
   EXPECT_TOKENS(to_token_stream(g.where_clause), "where T: Copy, 'a: 'b");
+  EXPECT_TOKENS(to_token_stream(test::parse_ok<WhereClause>("where")), "where");
   g.params.insert(0, test::parse_ok<GenericParam>("T"));
   g.params.insert(0, test::parse_ok<GenericParam>("'a"));
   g.params.insert(2, test::parse_ok<GenericParam>("const N: u8"));

@@ -59,6 +59,7 @@ TEST(SyntaxItem, EveryKind) {
       {"impl !Tr {}", item_kind<ItemImpl>},
       {"impl Tr for S { type A<T> = Vec<T> where T: Copy; type B<T> where T: Copy = T; }", item_kind<ItemImpl>},
       {"fn f() {}", item_kind<ItemFn>},
+      {"fn f() -> Self::Q where { x }", item_kind<ItemFn>},  // a bare `where` is kept
       {"pub const async unsafe extern \"C\" fn f<'a, T: 'a>(x: &'a T, (a, b): (u8, u8), _: u8, mut y: u8) "
        "-> impl Tr + 'a where T: Copy { x }",
        item_kind<ItemFn>},

@@ -245,6 +245,7 @@ Result<std::optional<WhereClause>> parse_where_clause(ParseStream& ps) {
   WhereClause w;
   VT_TRY(kw, ps.parse_keyword("where"));
   w.where_token = kw;
+  w.written = true;
   for (;;) {
     if (ps.is_empty() || ps.peek_group(Delimiter::Brace) || ps.peek_punct(",") || ps.peek_punct(";") ||
         (ps.peek_punct(":") && !ps.peek_punct("::")) || ps.peek_punct("=")) {
@@ -384,7 +385,7 @@ void to_tokens(const WherePredicate& p, TokenStream& ts) {
 }
 
 void to_tokens(const WhereClause& w, TokenStream& ts) {
-  if (w.predicates.empty()) return;
+  if (w.predicates.empty() && !w.written) return;
   print_keyword(ts, "where", w.where_token);
   print_punctuated(ts, w.predicates, ",");
 }

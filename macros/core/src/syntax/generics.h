@@ -112,10 +112,12 @@ struct WherePredicate {
   VT_SUM_NODE(WherePredicate)
 };
 
-// `where A: B, C: D`; prints nothing when it has no predicates.
+// `where A: B, C: D`. Without predicates it prints nothing, unless the
+// user wrote a bare `where` (then `written` keeps it).
 struct WhereClause {
   Span where_token;
   Punctuated<WherePredicate> predicates;  // `,`
+  bool written = false;
 };
 
 struct Generics {
