@@ -90,6 +90,31 @@ bash scripts/ui.sh
 step "Fixture crates: strict lints, clippy::pedantic, editions 2015 to 2024"
 bash vantrel/tests/fixtures/run.sh
 
+# ---- Docs, expand tool, packaging, oldest Rust (begin; owner: users) ----
+step "Rust: cargo doc, warnings are errors"
+RUSTDOCFLAGS="-D warnings" cargo doc --offline --no-deps --workspace
+
+step "Docs: each compile_fail example fails for its stated reason"
+bash scripts/doc-errors.sh
+
+step "Packaging: vantrel-macros carries the C++ core, nothing else"
+package_list="$(cargo package --list --offline --allow-dirty -p vantrel-macros)"
+while IFS= read -r file; do
+  grep -qxF "${file#macros/}" <<<"$package_list" || { echo "error: $file is not in the package" >&2; exit 1; }
+done < <(find macros/core/src -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.def' \); echo macros/build.rs; echo macros/core_build.rs)
+if extra="$(grep -vE '^(Cargo\.toml(\.orig)?|Cargo\.lock|\.cargo_vcs_info\.json|build\.rs|core_build\.rs|LICENSE-(MIT|APACHE)|src/[^/]+\.rs|core/src/.+\.(cpp|h|def))$' <<<"$package_list")"; then
+  echo "error: unexpected files in the vantrel-macros package:" >&2
+  echo "$extra" >&2
+  exit 1
+fi
+# The packaged crate builds on its own.
+cargo package --offline --allow-dirty -p vantrel-macros
+echo "$(wc -l <<<"$package_list") files, the C++ core's sources among them; the package builds"
+
+step "Oldest supported Rust: Debian's rustc (scripts/msrv.sh)"
+bash scripts/msrv.sh
+# ---- Docs, expand tool, packaging, oldest Rust (end) ----
+
 step "clang-tidy"
 mapfile -t tidy_files < <(find macros/core/src -type f -name '*.cpp' | sort)
 printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy -p "$BUILD/clang" --quiet
