@@ -29,6 +29,15 @@ using namespace vantrel;
 
 namespace {
 
+// Time spent in each stage over the whole run, for the summary.
+struct Timing {
+  double lex = 0, parse = 0, print = 0;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
 struct Outcome {
   bool ok = true;
   std::string stage;   // lex, parse, print, reparse, reprint
@@ -82,15 +91,21 @@ std::string mismatch(const lex::SourceMap& map, const std::vector<Token>& want, 
   return out;
 }
 
-Outcome round_trip(const std::string& path, const std::string& source) {
+Outcome round_trip(const std::string& path, const std::string& source, Timing& timing) {
   lex::SourceMap map;
+  auto t0 = std::chrono::steady_clock::now();
   auto lexed = lex::lex(source, map, path);
+  timing.lex += seconds_since(t0);
   if (!lexed.ok()) return {false, "lex", lexed.error().message + " at " + position(map, lexed.error().start)};
   const TokenStream& input = lexed.value();
 
+  auto t1 = std::chrono::steady_clock::now();
   auto parsed = syntax::parse_all<syntax::File>(input.range());
+  timing.parse += seconds_since(t1);
   if (!parsed.ok()) return {false, "parse", parsed.error().message + " at " + position(map, parsed.error().start)};
+  auto t2 = std::chrono::steady_clock::now();
   TokenStream printed = syntax::to_token_stream(parsed.value());
+  timing.print += seconds_since(t2);
   long d = first_difference(input.tokens(), printed.tokens(), true);
   if (d >= 0) return {false, "print", mismatch(map, input.tokens(), printed.tokens(), d)};
 
@@ -158,6 +173,7 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   std::map<std::string, size_t> by_stage;
   std::vector<std::string> now_passing;
+  Timing timing;
   auto start = std::chrono::steady_clock::now();
   for (const auto& f : files) {
     std::ifstream in(f, std::ios::binary);
@@ -165,7 +181,7 @@ int main(int argc, char** argv) {
     ss << in.rdbuf();
     std::string source = ss.str();
     bytes += source.size();
-    Outcome o = round_trip(f, source);
+    Outcome o = round_trip(f, source, timing);
     auto k = known.find(f);
     if (o.ok) {
       ++passed;
@@ -187,5 +203,8 @@ int main(int argc, char** argv) {
   std::printf("corpus: %zu files, %.1f MB, %zu round-trip, %zu expected failures, %zu unexpected failures (%.2f s)\n",
               files.size(), static_cast<double>(bytes) / 1e6, passed, expected_failures, unexpected, secs);
   for (const auto& [stage, n] : by_stage) std::printf("  failed at %s: %zu\n", stage.c_str(), n);
+  const double mb = static_cast<double>(bytes) / 1e6;
+  std::printf("  first pass: lex %.2f s (%.0f MB/s), parse %.2f s (%.0f MB/s), print %.2f s (%.0f MB/s)\n", timing.lex,
+              mb / timing.lex, timing.parse, mb / timing.parse, timing.print, mb / timing.print);
   return unexpected == 0 ? 0 : 1;
 }
