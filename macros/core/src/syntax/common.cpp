@@ -15,7 +15,7 @@ Ident make_ident(std::string_view name, Span span, bool raw) {
 
 Lifetime make_lifetime(std::string_view name, Span span) {
   if (!name.empty() && name[0] == '\'') name.remove_prefix(1);
-  return Lifetime{span, make_ident(name, span)};
+  return Lifetime{span, syntax::make_ident(name, span)};
 }
 
 void print_token(TokenStream& ts, const Token& t) {

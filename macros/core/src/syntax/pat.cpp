@@ -371,7 +371,7 @@ Result<Pat> pat_multi(ParseStream& ps, Cx& cx) {
 
 // ---- printing ----
 
-void print_attrs(TokenStream& ts, const std::vector<Attribute>& attrs) { outer_attrs_to_tokens(attrs, ts); }
+void print_pat_attrs(TokenStream& ts, const std::vector<Attribute>& attrs) { outer_attrs_to_tokens(attrs, ts); }
 
 void print_pat_list(TokenStream& ts, const Punctuated<Pat>& list) { print_punctuated(ts, list, ","); }
 
@@ -379,7 +379,7 @@ struct PatPrinter {
   TokenStream& ts;
 
   void operator()(const PatIdent& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     print_keyword(ts, "ref", p.by_ref);
     print_keyword(ts, "mut", p.mutability);
     print_token(ts, p.ident);
@@ -389,27 +389,27 @@ struct PatPrinter {
     }
   }
   void operator()(const PatWild& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     print_keyword(ts, "_", p.underscore);
   }
   void operator()(const PatRest& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     print_punct(ts, "..", p.dot2);
   }
   void operator()(const PatLit& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     print_punct(ts, "-", p.minus);
     print_token(ts, p.lit);
   }
   void operator()(const ExprRange& p) { detail::print_expr_range(p, ts); }
   void operator()(const PatReference& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     print_punct(ts, "&", p.and_token);
     print_keyword(ts, "mut", p.mutability);
     if (p.pat) to_tokens(*p.pat, ts);
   }
   void operator()(const PatTuple& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     size_t g = ts.open_group(Delimiter::Parenthesis, p.paren);
     print_pat_list(ts, p.elems);
     // `(p,)` keeps its comma, or it would read back as parentheses.
@@ -419,13 +419,13 @@ struct PatPrinter {
     ts.close_group(g);
   }
   void operator()(const PatSlice& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     size_t g = ts.open_group(Delimiter::Bracket, p.bracket);
     print_pat_list(ts, p.elems);
     ts.close_group(g);
   }
   void operator()(const PatStruct& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     qpath_to_tokens(p.qself, p.path, ts);
     size_t g = ts.open_group(Delimiter::Brace, p.brace);
     print_punctuated(ts, p.fields, ",");
@@ -436,7 +436,7 @@ struct PatPrinter {
     ts.close_group(g);
   }
   void operator()(const PatTupleStruct& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     qpath_to_tokens(p.qself, p.path, ts);
     size_t g = ts.open_group(Delimiter::Parenthesis, p.paren);
     print_pat_list(ts, p.elems);
@@ -444,13 +444,13 @@ struct PatPrinter {
   }
   void operator()(const ExprPath& p) { detail::print_expr_path(p, ts); }
   void operator()(const PatOr& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     print_punct(ts, "|", p.leading_vert);
     print_punctuated(ts, p.cases, "|");
   }
   void operator()(const ExprMacro& p) { detail::print_expr_macro(p, ts); }
   void operator()(const PatParen& p) {
-    print_attrs(ts, p.attrs);
+    print_pat_attrs(ts, p.attrs);
     size_t g = ts.open_group(Delimiter::Parenthesis, p.paren);
     if (p.pat) to_tokens(*p.pat, ts);
     ts.close_group(g);
@@ -502,7 +502,7 @@ Result<Pat> parse_node<Pat>(ParseStream& ps) {
 void to_tokens(const Pat& p, TokenStream& ts) { std::visit(PatPrinter{ts}, p.kind); }
 
 void to_tokens(const FieldPat& f, TokenStream& ts) {
-  print_attrs(ts, f.attrs);
+  print_pat_attrs(ts, f.attrs);
   // The shorthand `S { ref a }` prints only its binding while that binding
   // still names the field.
   if (!f.colon && f.pat) {
@@ -519,7 +519,7 @@ void to_tokens(const FieldPat& f, TokenStream& ts) {
 }
 
 void to_tokens(const PatType& p, TokenStream& ts) {
-  print_attrs(ts, p.attrs);
+  print_pat_attrs(ts, p.attrs);
   if (p.pat) to_tokens(*p.pat, ts);
   print_punct(ts, ":", p.colon);
   if (p.ty) to_tokens(*p.ty, ts);
@@ -528,7 +528,7 @@ void to_tokens(const PatType& p, TokenStream& ts) {
 // ---- visiting ----
 
 namespace {
-void visit_attrs(VisitMut& v, std::vector<Attribute>& attrs) {
+void visit_pat_attrs(VisitMut& v, std::vector<Attribute>& attrs) {
   for (Attribute& a : attrs) v.visit_attribute(a);
 }
 void visit_pats(VisitMut& v, Punctuated<Pat>& list) {
@@ -579,36 +579,36 @@ void visit_pat_mut(VisitMut& v, Pat& node) {
 }
 
 void visit_pat_ident_mut(VisitMut& v, PatIdent& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   if (n.subpat) v.visit_pat(*n.subpat);
 }
 
-void visit_pat_lit_mut(VisitMut& v, PatLit& n) { visit_attrs(v, n.attrs); }
+void visit_pat_lit_mut(VisitMut& v, PatLit& n) { visit_pat_attrs(v, n.attrs); }
 
 void visit_pat_or_mut(VisitMut& v, PatOr& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   visit_pats(v, n.cases);
 }
 
 void visit_pat_paren_mut(VisitMut& v, PatParen& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
 }
 
 void visit_pat_reference_mut(VisitMut& v, PatReference& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
 }
 
-void visit_pat_rest_mut(VisitMut& v, PatRest& n) { visit_attrs(v, n.attrs); }
+void visit_pat_rest_mut(VisitMut& v, PatRest& n) { visit_pat_attrs(v, n.attrs); }
 
 void visit_pat_slice_mut(VisitMut& v, PatSlice& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   visit_pats(v, n.elems);
 }
 
 void visit_pat_struct_mut(VisitMut& v, PatStruct& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   if (n.qself) v.visit_qself(*n.qself);
   v.visit_path(n.path);
   for (FieldPat& f : n.fields) v.visit_field_pat(f);
@@ -616,29 +616,29 @@ void visit_pat_struct_mut(VisitMut& v, PatStruct& n) {
 }
 
 void visit_field_pat_mut(VisitMut& v, FieldPat& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   v.visit_member(n.member);
   if (n.pat) v.visit_pat(*n.pat);
 }
 
 void visit_pat_tuple_mut(VisitMut& v, PatTuple& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   visit_pats(v, n.elems);
 }
 
 void visit_pat_tuple_struct_mut(VisitMut& v, PatTupleStruct& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   if (n.qself) v.visit_qself(*n.qself);
   v.visit_path(n.path);
   visit_pats(v, n.elems);
 }
 
 void visit_pat_type_mut(VisitMut& v, PatType& n) {
-  visit_attrs(v, n.attrs);
+  visit_pat_attrs(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
   if (n.ty) v.visit_type(*n.ty);
 }
 
-void visit_pat_wild_mut(VisitMut& v, PatWild& n) { visit_attrs(v, n.attrs); }
+void visit_pat_wild_mut(VisitMut& v, PatWild& n) { visit_pat_attrs(v, n.attrs); }
 
 }  // namespace vantrel::syntax

@@ -17,7 +17,7 @@ void set_text(VantrelBuffer* out, const std::string& text) {
   out->owner = owner;
 }
 
-constexpr char kOutOfMemory[] = "out of memory";
+constexpr char kExpandOutOfMemory[] = "out of memory";
 
 }  // namespace
 
@@ -32,15 +32,16 @@ extern "C" int vantrel_expand_file(const uint8_t* name, size_t name_len, const u
     set_text(out, result.text);
     return result.ok ? static_cast<int>(VANTREL_OK) : static_cast<int>(VANTREL_USER_ERROR);
   } catch (const std::bad_alloc&) {
-    *out = VantrelBuffer{reinterpret_cast<const uint8_t*>(kOutOfMemory), sizeof(kOutOfMemory) - 1, nullptr};
+    *out = VantrelBuffer{reinterpret_cast<const uint8_t*>(kExpandOutOfMemory), sizeof(kExpandOutOfMemory) - 1, nullptr};
   } catch (const std::exception& e) {
     try {
       set_text(out, std::string("internal error: ") + e.what());
     } catch (...) {
-      *out = VantrelBuffer{reinterpret_cast<const uint8_t*>(kOutOfMemory), sizeof(kOutOfMemory) - 1, nullptr};
+      *out =
+          VantrelBuffer{reinterpret_cast<const uint8_t*>(kExpandOutOfMemory), sizeof(kExpandOutOfMemory) - 1, nullptr};
     }
   } catch (...) {
-    *out = VantrelBuffer{reinterpret_cast<const uint8_t*>(kOutOfMemory), sizeof(kOutOfMemory) - 1, nullptr};
+    *out = VantrelBuffer{reinterpret_cast<const uint8_t*>(kExpandOutOfMemory), sizeof(kExpandOutOfMemory) - 1, nullptr};
   }
   return VANTREL_INTERNAL_ERROR;
 }

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Clean-build time of the proc-macro crate vantrel-macros (C++ core and
+# bridge) against a clean build of proc-macro2 + quote + syn ("full"), the
+# stack every macro built on the common syntax library pays (Debian's
+# packages, bench/build-time/syn-stack). For each profile and job count it
+# builds each side RUNS times into a fresh target directory, interleaved,
+# and prints the median wall and CPU (user+sys) seconds and the ratios.
+# "vantrel (per unit)" is the same build with VANTREL_NO_UNITY=1.
+#
+# Profiles: dev, release (cargo builds proc macros and their dependencies at
+# opt-level 0 in release unless build-override says otherwise), release-O3
+# (release with profile.release.build-override.opt-level=3, both sides).
+#
+# Environment: RUNS (default 3), JOBS_LIST (default "2 $(nproc)"), PROFILES
+# (default "dev release release-O3"), VARIANTS (default "unity perunit syn").
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+cd "$BENCH_ROOT"
+
+RUNS="${RUNS:-3}"
+JOBS_LIST="${JOBS_LIST:-2 $(nproc)}"
+PROFILES="${PROFILES:-dev release release-O3}"
+VARIANTS="${VARIANTS:-unity perunit syn}"
+need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev
+
+# No compiler cache or wrapper: every build is a clean one.
+unset CXX CXXFLAGS RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER
+export CCACHE_DISABLE=1 CARGO_INCREMENTAL=0
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-build-time.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+
+# build VARIANT PROFILE JOBS: one clean build; prints "wall cpu".
+build() {
+  local variant="$1" profile="$2" jobs="$3" target="$WORK/target" args=()
+  rm -rf "$target"
+  case "$profile" in
+    dev) ;;
+    release) args+=(--release) ;;
+    release-O3) args+=(--release --config 'profile.release.build-override.opt-level=3') ;;
+  esac
+  local start end
+  start="$(date +%s.%N)"
+  case "$variant" in
+    unity | perunit)
+      local nounity=0
+      [[ "$variant" == perunit ]] && nounity=1
+      (cd "$BENCH_ROOT" && VANTREL_NO_UNITY="$nounity" CARGO_TARGET_DIR="$target" \
+        /usr/bin/time -f '%U %S' -o "$WORK/time" \
+        cargo build --offline -p vantrel-macros -j "$jobs" "${args[@]}") >"$WORK/log" 2>&1 ||
+        { cat "$WORK/log" >&2; exit 1; }
+      ;;
+    syn)
+      (cd "$BENCH_ROOT/bench/build-time/syn-stack" && CARGO_TARGET_DIR="$target" \
+        /usr/bin/time -f '%U %S' -o "$WORK/time" \
+        cargo build "${DEBIAN_CARGO[@]}" -j "$jobs" "${args[@]}") >"$WORK/log" 2>&1 ||
+        { cat "$WORK/log" >&2; exit 1; }
+      ;;
+  esac
+  end="$(date +%s.%N)"
+  awk -v s="$start" -v e="$end" '{ printf "%.2f %.2f\n", e - s, $1 + $2 }' "$WORK/time"
+}
+
+label() { case "$1" in unity) echo "vantrel" ;; perunit) echo "vantrel (per unit)" ;; syn) echo "syn stack" ;; esac; }
+
+echo "# build time: clean builds, median of $RUNS runs, seconds"
+echo "# $(machine_line)"
+printf '| %-10s | %4s | %-18s | %8s | %8s | %10s | %10s |\n' profile jobs build wall cpu "wall/syn" "cpu/syn"
+printf '|%s|\n' "------------|------|--------------------|----------|----------|------------|------------"
+for profile in $PROFILES; do
+  for jobs in $JOBS_LIST; do
+    declare -A walls=() cpus=()
+    for ((r = 0; r < RUNS; r++)); do
+      for v in $VARIANTS; do
+        read -r w c < <(build "$v" "$profile" "$jobs")
+        walls[$v]+="$w "
+        cpus[$v]+="$c "
+      done
+    done
+    sw="" sc=""
+    if [[ -n "${walls[syn]:-}" ]]; then
+      # shellcheck disable=SC2086
+      sw="$(median ${walls[syn]})" sc="$(median ${cpus[syn]})"
+    fi
+    for v in $VARIANTS; do
+      # shellcheck disable=SC2086
+      w="$(median ${walls[$v]})" c="$(median ${cpus[$v]})"
+      printf '| %-10s | %4s | %-18s | %8s | %8s | %10s | %10s |\n' "$profile" "$jobs" "$(label "$v")" "$w" "$c" \
+        "$(ratio "$w" "${sw:-0}")" "$(ratio "$c" "${sc:-0}")"
+    done
+    unset walls cpus
+  done
+done
