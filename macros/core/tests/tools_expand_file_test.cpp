@@ -1,0 +1,128 @@
+#include "tools/expand_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "lex/lexer.h"
+#include "lex/source_map.h"
+
+namespace vantrel {
+namespace {
+
+// An error over the bytes [begin, end) of `source`, rendered.
+std::string render(std::string_view source, uint32_t begin, uint32_t end, std::string message = "bad") {
+  lex::SourceMap map;
+  lex::FileId file = map.add_file("f.rs", source);
+  Span s = map.add_span(file, {begin, end});
+  return tools::render_error(map, file, Error{std::move(message), s, s}, Error{});
+}
+
+TEST(RenderError, UnderlinesTheSpanOnItsLine) {
+  struct Case {
+    const char* name;
+    std::string_view source;
+    uint32_t begin, end;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one token", "struct S {}\n", 7, 8, "error: bad\n --> f.rs:1:8\n  |\n1 | struct S {}\n  |        ^\n"},
+      // The caret line keeps the tab, so the carets sit under the span.
+      {"tab indent", "mod m {\n\tfn x() {}\n}\n", 12, 13,
+       "error: bad\n --> f.rs:2:5\n  |\n2 | \tfn x() {}\n  | \t   ^\n"},
+      // Columns count characters, not bytes; so do the carets.
+      {"non-ascii", "const \xc3\xa9: u8 = 1;\n", 6, 8,
+       "error: bad\n --> f.rs:1:7\n  |\n1 | const \xc3\xa9: u8 = 1;\n  |       ^\n"},
+      {"empty span shows one caret", "ab\n", 1, 1, "error: bad\n --> f.rs:1:2\n  |\n1 | ab\n  |  ^\n"},
+      {"crlf line", "ab cd\r\nx\r\n", 3, 5, "error: bad\n --> f.rs:1:4\n  |\n1 | ab cd\n  |    ^^\n"},
+      {"wide line numbers", "\n\n\n\n\n\n\n\n\nab\n", 9, 11, "error: bad\n  --> f.rs:10:1\n   |\n10 | ab\n   | ^^\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(c.source, c.begin, c.end), c.expected) << c.name;
+}
+
+TEST(RenderError, DrawsSpansOverSeveralLinesDownTheMargin) {
+  // From the start of a line: a slash opens the span.
+  EXPECT_EQ(render("fn f() {\n    x;\n}\n", 0, 17),
+            "error: bad\n --> f.rs:1:1\n  |\n1 | / fn f() {\n2 | |     x;\n3 | | }\n  | |_^\n");
+  // From the middle of a line: an underline runs to the start.
+  EXPECT_EQ(render("let a = (\n  1,\n);\n", 8, 16),
+            "error: bad\n --> f.rs:1:9\n  |\n1 |   let a = (\n  |  _________^\n2 | |   1,\n3 | | );\n  | |_^\n");
+  // Long spans show their first four and last two lines.
+  std::string long_src = "a\nb\nc\nd\ne\nf\ng\nh\n";
+  EXPECT_EQ(render(long_src, 0, 15),
+            "error: bad\n --> f.rs:1:1\n  |\n1 | / a\n2 | | b\n3 | | c\n4 | | d\n...\n7 | "
+            "| g\n8 | | h\n  | |_^\n");
+}
+
+TEST(RenderError, PlacesCallSiteErrorsAtTheFallbackOrTheEndOfTheFile) {
+  lex::SourceMap map;
+  std::string_view source = "#[vantrel]\nstruct S;\n";
+  lex::FileId file = map.add_file("f.rs", source);
+  Span pound = map.add_span(file, {0, 1});
+  Span bracket = map.add_span(file, {1, 10});
+  Error at_call_site = Error::at(Span::call_site(), "removed");
+  EXPECT_EQ(tools::render_error(map, file, at_call_site, Error{"", pound, bracket}),
+            "error: removed\n --> f.rs:1:1\n  |\n1 | #[vantrel]\n  | ^^^^^^^^^^\n");
+  EXPECT_EQ(tools::render_error(map, file, at_call_site, Error{}),
+            "error: removed\n --> f.rs:2:10\n  |\n2 | struct S;\n  |          ^\n");
+}
+
+// Token texts of `text`, lexed, joined by spaces (to compare expansions
+// without caring about spacing).
+std::string tokens_of(std::string_view text) {
+  lex::SourceMap map;
+  Result<TokenStream> lexed = lex::lex(text, map);
+  EXPECT_TRUE(lexed.ok()) << text;
+  if (!lexed) return "";
+  std::string out;
+  for (const Token& t : lexed.value().tokens()) {
+    if (t.is_group()) continue;
+    if (!out.empty()) out.push_back(' ');
+    out += t.text;
+  }
+  return out;
+}
+
+TEST(ExpandFile, LeavesFilesWithoutMacrosAsTheyAre) {
+  std::string_view source = "//! Docs.\nmod m { fn f() -> u8 { #[derive(Debug)] struct A; 1 } }\nimpl T for U {}\n";
+  tools::ExpandedFile out = tools::expand_file("f.rs", source);
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(tokens_of(out.text), tokens_of(source));
+}
+
+TEST(ExpandFile, ExpandsMarkedItemsAtEveryDepth) {
+  std::string_view source =
+      "mod a { trait T { fn f() { #[vantrel] struct InTrait { #[pin] x: u8 } } } }\n"
+      "impl H { fn g() { #[vantrel::vantrel(project = P)] enum InImpl { A(#[pin] u8) } } }\n"
+      "#[vantrel(PinnedDrop)] struct D { #[pin] x: u8 }\n"
+      "#[pinned_drop] impl PinnedDrop for D { fn drop(self: Pin<&mut Self>) {} }\n";
+  tools::ExpandedFile out = tools::expand_file("f.rs", source);
+  ASSERT_TRUE(out.ok) << out.text;
+  std::string t = tokens_of(out.text);
+  for (const char* generated : {"__InTraitProjection", "enum P", "__D", "__drop_inner"})
+    EXPECT_NE(t.find(generated), std::string::npos) << generated << "\n" << out.text;
+  // The derive's output follows its item inside the same trait method body.
+  EXPECT_LT(t.find("struct InTrait"), t.find("__InTraitProjection"));
+  EXPECT_LT(t.find("__InTraitProjection"), t.find("impl H"));
+  // Nothing of the macros' own syntax is left.
+  for (const char* gone : {"# [ vantrel", "# [ pinned_drop", "# [ pin", "__VantrelInternalDerive"})
+    EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
+}
+
+TEST(ExpandFile, ReportsTheFirstErrorOnly) {
+  tools::ExpandedFile out =
+      tools::expand_file("f.rs", "#[vantrel(Replace)]\nstruct A { a: u8 }\n#[vantrel(Nope)]\nstruct B { b: u8 }\n");
+  ASSERT_FALSE(out.ok);
+  EXPECT_EQ(out.text,
+            "error: `Replace` argument was removed, use `project_replace` argument instead\n --> f.rs:1:11\n  |\n1 | "
+            "#[vantrel(Replace)]\n  |           ^^^^^^^\n");
+  out = tools::expand_file("f.rs", "#[vantrel = 1]\nstruct A { a: u8 }\n");
+  ASSERT_FALSE(out.ok);
+  EXPECT_EQ(out.text,
+            "error: key-value macro attributes are not supported\n --> f.rs:1:1\n  |\n1 | #[vantrel = 1]\n  | "
+            "^^^^^^^^^^^^^^\n");
+}
+
+}  // namespace
+}  // namespace vantrel
