@@ -49,6 +49,10 @@
 //
 // Visiting (visit_mut.h): derive from VisitMut, override visit_<kind> for
 // the kinds you care about, call visit_<kind>_mut(*this, node) to descend.
+//
+// Kept as Verbatim tokens (not errors): declarative macros 2.0 items, the
+// self type of `impl !Trait {}`, and the removed or unstable expression and
+// pattern forms listed in expr.cpp and pat.cpp (`box`, `become`).
 #pragma once
 
 #include "syntax/attr.h"
