@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "entry_points/abi.h"
 #include "fuzz_check.h"
@@ -11,6 +12,27 @@
 #include "lex/source_map.h"
 #include "pipeline.h"
 #include "token/token.h"
+
+namespace {
+
+// Like same_tokens, but literal texts compare without their CRs. The lexer,
+// like rustc, turns each CRLF of the source into LF once: in CR CR LF the
+// first CR stays, and lexing the printed text removes it in turn. Only
+// whitespace skipped after `\` at the end of a line can hold such CRs.
+bool same_but_cr(vantrel::TokenRange a, vantrel::TokenRange b) {
+  if (a.flat_size() != b.flat_size()) return false;
+  auto strip = [](std::string s) {
+    std::erase(s, '\r');
+    return s;
+  };
+  for (const vantrel::Token *x = a.begin(), *y = b.begin(); x != a.end(); ++x, ++y) {
+    if (x->kind != y->kind || x->extent != y->extent || x->delim != y->delim || x->raw != y->raw) return false;
+    if (x->is_literal() ? strip(x->text) != strip(y->text) : x->text != y->text) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vantrel;
@@ -28,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lex::SourceMap map2;
   auto again = lex::lex(printed, map2);
   if (!again.ok()) fuzz::fail("printed tokens do not lex", again.error().message + "\n" + printed);
-  if (!same_tokens(tokens.range(), again.value().range())) fuzz::fail("printed tokens lex differently", printed);
+  if (!same_but_cr(tokens.range(), again.value().range())) fuzz::fail("printed tokens lex differently", printed);
   const std::vector<uint8_t> bytes = abi::encode(tokens);
   const TokenStream decoded = abi::decode(bytes.data(), bytes.size());
   if (!same_tokens(tokens.range(), decoded.range())) fuzz::fail("encode/decode changed the tokens", printed);

@@ -170,10 +170,13 @@ void arity_error(size_t expected, size_t given) {
                  std::to_string(given) + " arguments were given");
 }
 
+// Names built from the user's identifiers may hold any non-ASCII identifier
+// character the compiler accepted; only their ASCII part is checked.
 void check_identifier(std::string_view name) {
   std::string_view body = name.substr(0, 2) == "r#" ? name.substr(2) : name;
-  bool ok = !body.empty() && is_ident_start(body[0]);
-  for (char c : body) ok = ok && is_ident_char(c);
+  auto non_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  bool ok = !body.empty() && (is_ident_start(body[0]) || non_ascii(body[0]));
+  for (char c : body) ok = ok && (is_ident_char(c) || non_ascii(c));
   if (!ok) internal_error("quote: `" + std::string(name) + "` is not an identifier");
 }
 

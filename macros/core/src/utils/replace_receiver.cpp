@@ -35,6 +35,9 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& self_tok
   };
   std::vector<Frame> frames;
   bool modified = false;
+  // Whether the previous token of the same group is the `'` of a lifetime:
+  // the name `Self` in `'Self` stays, a type in its place would not lex.
+  bool after_quote = false;
   const Token* p = in.begin();
   const Token* end = in.end();
   for (;;) {
@@ -42,9 +45,12 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& self_tok
       out.close_group(frames.back().out_group);
       end = frames.back().end;
       frames.pop_back();
+      after_quote = false;
     }
     if (p == end) break;
     const Token& t = *p;
+    const bool lifetime_name = after_quote;
+    after_quote = t.is_punct('\'') && t.spacing == Spacing::Joint;
     if (t.is_group()) {
       frames.push_back({end, out.open_group(t.delim, t.span)});
       end = TokenRange::next_tree(p);
@@ -58,7 +64,7 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& self_tok
     }
     Token id = t;
     if (prepend_underscore_to_self(id)) modified = true;
-    if (!id.is_ident("Self")) {
+    if (!id.is_ident("Self") || lifetime_name) {
       out.push(id);
       ++p;
       continue;

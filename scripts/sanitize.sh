@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The sanitizer mode of the test command:
+#   1. every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer
+#      (clang; leaks count as failures, any UB aborts);
+#   2. every C++ test under ThreadSanitizer, among them the expansion of all
+#      test inputs from 16 threads at once;
+#   3. the Rust tests (cargo test of the workspace) with the C++ core inside
+#      the proc macro built under ASan + UBSan.
+#
+# Step 3 and the compiler: a proc macro is a shared library that rustc loads,
+# so the ASan runtime has to be in rustc's process from its start
+# (LD_PRELOAD). The rustup toolchains' rustc carries its own malloc (jemalloc,
+# exported from the executable), and ASan preloaded into it crashes at once.
+# Debian's rustc-web uses the system allocator, so this step runs cargo with
+# that toolchain, unpacked from its Debian packages into the build directory
+# (installing it would replace the system's /usr/bin/rustc), with clang's ASan
+# runtime preloaded; it also holds UBSan's handlers. Leak detection is off
+# there: rustc frees little on purpose before it exits.
+#
+#   scripts/sanitize.sh            all three
+#   scripts/sanitize.sh cxx        steps 1 and 2
+#   scripts/sanitize.sh rust       step 3
+#
+# Environment: VANTREL_BUILD_DIR (default build/), JOBS.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}/sanitize"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+WHAT="${1:-all}"
+case "$WHAT" in all | cxx | rust) ;; *) echo "usage: $0 [all|cxx|rust]" >&2; exit 2 ;; esac
+
+step() { printf '\n==== sanitize: %s ====\n' "$*"; }
+
+need_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  if [[ "$(id -u)" != 0 ]]; then
+    echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+command -v dpkg-query >/dev/null && need_packages clang libclang-rt-14-dev libgtest-dev cmake
+
+export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+cxx_tests() {
+  local name="$1" sanitizers="$2"
+  step "C++ tests under $sanitizers"
+  cmake -S macros/core -B "$BUILD/$name" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DVANTREL_SANITIZE="$sanitizers" >/dev/null
+  cmake --build "$BUILD/$name" -j "$JOBS"
+  ctest --test-dir "$BUILD/$name" --output-on-failure -j "$JOBS"
+}
+
+if [[ "$WHAT" != rust ]]; then
+  cxx_tests asan address,undefined
+  cxx_tests tsan thread
+fi
+
+if [[ "$WHAT" != cxx ]]; then
+  step "Rust tests with the core under address,undefined"
+  # The toolchain of Debian's rustc-web and cargo-web, unpacked; libLLVM is
+  # its one library that the system has to provide.
+  command -v dpkg-query >/dev/null && need_packages libllvm22
+  TOOLCHAIN="$BUILD/rustc-web"
+  if [[ ! -x "$TOOLCHAIN/usr/bin/rustc" || ! -x "$TOOLCHAIN/usr/bin/cargo" ]]; then
+    rm -rf "$TOOLCHAIN" "$BUILD/debs"
+    mkdir -p "$TOOLCHAIN" "$BUILD/debs"
+    version="$(apt-cache policy rustc-web | sed -n 's/^ *Candidate: *//p')"
+    [[ -n "$version" && "$version" != "(none)" ]] || { apt-get update && version="$(apt-cache policy rustc-web | sed -n 's/^ *Candidate: *//p')"; }
+    (cd "$BUILD/debs" && apt-get download "rustc-web=$version" "cargo-web=$version" \
+      "libstd-rust-web-dev=$version" "libstd-rust-web-${version%%.*}.$(echo "$version" | cut -d. -f2)=$version")
+    for deb in "$BUILD/debs"/*.deb; do dpkg-deb -x "$deb" "$TOOLCHAIN"; done
+  fi
+  ASAN_RUNTIME="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+  [[ -f "$ASAN_RUNTIME" ]] || { echo "error: clang's ASan runtime not found" >&2; exit 1; }
+  (
+    export LD_LIBRARY_PATH="$TOOLCHAIN/usr/lib/x86_64-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    export RUSTC="$TOOLCHAIN/usr/bin/rustc" RUSTDOC="$TOOLCHAIN/usr/bin/rustdoc"
+    export CARGO_TARGET_DIR="$BUILD/target"
+    export CXX=clang++ CXXFLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+    echo "$("$RUSTC" --version), ASan runtime $ASAN_RUNTIME"
+    LD_PRELOAD="$ASAN_RUNTIME" "$TOOLCHAIN/usr/bin/cargo" test --offline --workspace
+    # The proc macro really is instrumented: it calls into the ASan runtime.
+    macro_lib="$(ls -t "$CARGO_TARGET_DIR"/debug/deps/libvantrel_macros-*.so | head -1)"
+    nm -u "$macro_lib" | grep -q __asan_report || { echo "error: $macro_lib is not instrumented" >&2; exit 1; }
+  )
+fi
+
+step "all sanitizer runs passed"
