@@ -1,0 +1,172 @@
+// Throughput of the three expansions on representative items, without the
+// compiler: the attribute stage, the derive and #[pinned_drop], each on
+// tokens lexed once before timing. A counting allocator reports heap
+// allocations and bytes per expansion (counters "allocs" and "bytes"), and
+// the pinned-drop family over body sizes shows memory against input size
+// ("bytes_per_token").
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "entry_points/entry_points.h"
+#include "lex/lexer.h"
+
+namespace {
+
+// Counting allocator: every global new in this program is counted.
+size_t g_allocs = 0;
+size_t g_bytes = 0;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  ++g_allocs;
+  g_bytes += n;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using vantrel::TokenStream;
+
+TokenStream lex_or_die(vantrel::lex::SourceMap& map, std::string_view source) {
+  auto r = vantrel::lex::lex(source, map);
+  if (!r.ok()) {
+    std::fprintf(stderr, "bench input does not lex: %s\n", r.error().message.c_str());
+    std::abort();
+  }
+  return std::move(r).value();
+}
+
+// A typical generic struct: a where clause, two pinned and two unpinned
+// fields, `Self` in a field type, named projections.
+constexpr std::string_view kStructArgs = "project = StructProj, project_ref = StructProjRef";
+constexpr std::string_view kStruct = R"(
+/// A future with a timeout.
+#[derive(Debug)]
+pub struct Timeout<'a, F, T: Clone = u8>
+where
+    F: core::future::Future<Output = T> + Send,
+{
+    #[pin]
+    future: F,
+    #[pin]
+    delay: Sleep<'a>,
+    state: Option<Box<Self>>,
+    pub(crate) label: &'a str,
+}
+)";
+
+constexpr std::string_view kEnumArgs = "project = EnumProj, project_replace = EnumProjOwn";
+constexpr std::string_view kEnum = R"(
+enum State<Fut, T> where Fut: Future<Output = T> {
+    Pending { #[pin] future: Fut, started: u64 },
+    Ready(#[pin] T, Option<T>),
+    Done,
+}
+)";
+
+// An impl PinnedDrop whose drop body has about `lines` lines.
+std::string pinned_drop_impl(int lines) {
+  std::string s = "impl<T: Unpin> PinnedDrop for Node<T> {\n    fn drop(self: Pin<&mut Self>) {\n";
+  s += "        let mut this = self.project();\n";
+  for (int i = 0; i < lines; i += 4) {
+    const std::string n = std::to_string(i);
+    s += "        let v" + n + ": Option<&Self> = this.next.take().map(|n| n.get_ref());\n";
+    s += "        if let Some(x) = v" + n + " { self.as_ref().count += x.len() * " + n + "; }\n";
+    s += "        match this.state { State::A(a) => drop(a), State::B { b, .. } => b.clear(), _ => {} }\n";
+    s += "        unlink!(self, Self::LIST, " + n + ");\n";
+  }
+  s += "    }\n}\n";
+  return s;
+}
+
+struct Counts {
+  size_t allocs;
+  size_t bytes;
+};
+Counts counts() { return {g_allocs, g_bytes}; }
+
+// Runs `expand` per iteration and reports allocations and bytes per call
+// and the size of the output.
+template <class F>
+void run(benchmark::State& state, F&& expand) {
+  size_t out_tokens = 0;
+  const Counts before = counts();
+  for (auto _ : state) {
+    TokenStream out = expand();
+    out_tokens = out.flat_size();
+    benchmark::DoNotOptimize(out);
+  }
+  const Counts after = counts();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["allocs"] = static_cast<double>(after.allocs - before.allocs) / n;
+  state.counters["bytes"] = static_cast<double>(after.bytes - before.bytes) / n;
+  state.counters["out_tokens"] = static_cast<double>(out_tokens);
+}
+
+void BM_CopyStructInput(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream item = lex_or_die(map, kStruct);
+  run(state, [&] { return TokenStream(item); });
+}
+
+void BM_StructAttribute(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kStructArgs);
+  const TokenStream item = lex_or_die(map, kStruct);
+  run(state, [&] { return vantrel::entry_points::vantrel(args, item); });
+}
+
+void BM_StructDerive(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kStructArgs);
+  const TokenStream derive_input = vantrel::entry_points::vantrel(args, lex_or_die(map, kStruct));
+  run(state, [&] { return vantrel::entry_points::vantrel_internal_derive(derive_input); });
+}
+
+// Both stages: what one annotated struct costs.
+void BM_StructBoth(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kStructArgs);
+  const TokenStream item = lex_or_die(map, kStruct);
+  run(state,
+      [&] { return vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)); });
+}
+
+void BM_EnumBoth(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kEnumArgs);
+  const TokenStream item = lex_or_die(map, kEnum);
+  run(state,
+      [&] { return vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)); });
+}
+
+// #[pinned_drop] on an impl whose body has range(0) lines.
+void BM_PinnedDrop(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args;
+  const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
+  run(state, [&] { return vantrel::entry_points::pinned_drop(args, item); });
+  state.counters["tokens"] = static_cast<double>(item.flat_size());
+  state.counters["bytes_per_token"] = state.counters["bytes"] / static_cast<double>(item.flat_size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_CopyStructInput);
+BENCHMARK(BM_StructAttribute);
+BENCHMARK(BM_StructDerive);
+BENCHMARK(BM_StructBoth);
+BENCHMARK(BM_EnumBoth);
+BENCHMARK(BM_PinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
+
+BENCHMARK_MAIN();
