@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Expansion cost inside rustc: a generated library crate with N items of
+# each shape (a generic struct with a where clause, pinned and unpinned
+# fields and `Self` in a field type, named projections; an enum with named
+# `project` and `project_replace`; a PinnedDrop struct with its
+# #[pinned_drop] impl), checked with `rustc --emit=metadata -Ztime-passes`
+# (RUSTC_BOOTSTRAP=1 only to allow that flag). Variants: (a) vantrel;
+# (a3) the same with the C++ core optimised (build-override opt-level 3; cargo
+# compiles it at -O0 by default, in dev and, through build-override, release);
+# (c) identity floor, macros that re-emit their input (bench/expansion/identity);
+# (s) syn floor, macros that parse with syn "full" and re-emit
+# (bench/expansion/synfloor, Debian's packages); (d) the plain items without
+# attributes. Prints the medians of RUNS runs of the total and of
+# `expand_crate` (seconds), the peak RSS (MB), and the ratios to (s).
+#
+# Environment: NS (default "250 1000 5000"), RUNS (default 3), VARIANTS
+# (default "a c s d"), SMOKE=1 (NS=20, RUNS=1).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+if [[ "${SMOKE:-0}" == 1 ]]; then NS="${NS:-20}" RUNS="${RUNS:-1}"; fi
+NS="${NS:-250 1000 5000}"
+RUNS="${RUNS:-3}"
+VARIANTS="${VARIANTS:-a a3 c s d}"
+need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev
+unset CXX CXXFLAGS RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER RUSTFLAGS
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-expansion.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+
+# gen VARIANT N: the crate's source on stdout.
+gen() {
+  local v="$1" n="$2" i attr_s attr_e attr_d pd pin
+  echo '#![allow(dead_code)]'
+  echo 'use core::pin::Pin;'
+  case "$v" in
+    a) echo 'use vantrel::{pinned_drop, vantrel};' ;;
+    c | s) echo 'use vantrel::{pinned_drop, vantrel};'
+      echo 'pub trait PinnedDrop { fn drop(self: Pin<&mut Self>); }' ;;
+    d) echo 'pub trait PinnedDrop { fn drop(self: Pin<&mut Self>); }' ;;
+  esac
+  for ((i = 0; i < n; i++)); do
+    if [[ "$v" == d ]]; then
+      attr_s="" attr_e="" attr_d="" pd="" pin=""
+    else
+      attr_s="#[vantrel(project = SProj$i, project_ref = SProjRef$i)]"
+      attr_e="#[vantrel(project = EProj$i, project_replace = EProjOwn$i)]"
+      attr_d="#[vantrel(PinnedDrop)]" pd="#[pinned_drop]" pin="#[pin]"
+    fi
+    cat <<ITEMS
+$attr_s
+pub struct S$i<'a, T, U: Clone = u8>
+where
+    T: core::future::Future<Output = U> + 'a,
+{
+    $pin future: T,
+    $pin ready: core::future::Ready<U>,
+    next: Option<Box<Self>>,
+    label: &'a str,
+}
+$attr_e
+pub enum E$i<T, U> {
+    Pending { $pin future: T, started: u64 },
+    Ready($pin U, Option<T>),
+    Done,
+}
+$attr_d
+pub struct D$i<T> {
+    $pin value: T,
+    count: u32,
+}
+$pd
+impl<T> PinnedDrop for D$i<T> {
+    fn drop(self: Pin<&mut Self>) {
+        let _ = &self;
+    }
+}
+ITEMS
+  done
+}
+
+# setup VARIANT N: writes and builds the crate; prints its directory.
+setup() {
+  local v="$1" n="$2" dir="$WORK/$1-$2" dep="" opt=0
+  mkdir -p "$dir/src"
+  case "$v" in
+    a | a3) dep="vantrel = { path = \"$BENCH_ROOT/vantrel\" }" ;;
+    c) dep="vantrel = { package = \"bench-identity\", path = \"$BENCH_ROOT/bench/expansion/identity\" }" ;;
+    s) dep="vantrel = { package = \"bench-synfloor\", path = \"$BENCH_ROOT/bench/expansion/synfloor\" }" ;;
+  esac
+  printf '[package]\nname = "gen_%s_%s"\nversion = "0.0.0"\nedition = "2021"\n[dependencies]\n%s\n[workspace]\n' \
+    "$v" "$n" "$dep" >"$dir/Cargo.toml"
+  gen "${v%3}" "$n" >"$dir/src/lib.rs"
+  [[ "$v" == a3 ]] && opt=3
+  (cd "$dir" && CARGO_TARGET_DIR="$WORK/target-$v" CARGO_PROFILE_DEV_BUILD_OVERRIDE_OPT_LEVEL="$opt" cargo build "${DEBIAN_CARGO[@]}" -q -j "${JOBS:-4}" 2>"$dir/build.log") ||
+    { cat "$dir/build.log" >&2; exit 1; }
+  echo "$dir"
+}
+
+# measure DIR VARIANT: one rustc run; prints "total expand_crate rss_mb".
+measure() {
+  local dir="$1" v="$2" ext=() deps="$WORK/target-$2/debug/deps"
+  case "$v" in
+    a | a3) ext=(--extern "vantrel=$(ls "$deps"/libvantrel-*.rlib | head -1)") ;;
+    c) ext=(--extern "vantrel=$(ls "$deps"/libbench_identity-*.so | head -1)") ;;
+    s) ext=(--extern "vantrel=$(ls "$deps"/libbench_synfloor-*.so | head -1)") ;;
+  esac
+  RUSTC_BOOTSTRAP=1 /usr/bin/time -f '%M' -o "$WORK/mem" rustc --edition 2021 --crate-type lib \
+    --crate-name "gen_$v" --emit=metadata -Ztime-passes -o "$WORK/out.rmeta" \
+    -L "dependency=$deps" "${ext[@]}" "$dir/src/lib.rs" >"$WORK/passes" 2>&1 ||
+    { cat "$WORK/passes" >&2; exit 1; }
+  awk -v mem="$(cat "$WORK/mem")" '
+    /^time:/ { t = $2; sub(";", "", t); name = $NF
+      if (name == "expand_crate") e = t; if (name == "total") tot = t }
+    END { printf "%s %s %.0f\n", tot, e, mem / 1024 }' "$WORK/passes"
+}
+
+label() { case "$1" in a) echo "(a) vantrel" ;; a3) echo "(a3) vantrel -O3" ;; c) echo "(c) identity" ;; s) echo "(s) syn floor" ;; d) echo "(d) plain" ;; esac; }
+
+echo "# expansion cost in rustc --emit=metadata: median of $RUNS runs, seconds; peak RSS in MB"
+echo "# $(machine_line)"
+printf '| %5s | %-14s | %8s | %12s | %8s | %10s | %10s |\n' N variant total expand_crate "RSS MB" "total/(s)" "expand/(s)"
+printf '|%s|\n' "-------|----------------|----------|--------------|----------|------------|------------"
+for n in $NS; do
+  declare -A tot=() exp=() mem=() dirs=()
+  for v in $VARIANTS; do dirs[$v]="$(setup "$v" "$n")"; done
+  for ((r = 0; r < RUNS; r++)); do
+    for v in $VARIANTS; do
+      read -r t e m < <(measure "${dirs[$v]}" "$v")
+      tot[$v]+="$t " exp[$v]+="$e " mem[$v]+="$m "
+    done
+  done
+  st="" se=""
+  # shellcheck disable=SC2086
+  if [[ -n "${tot[s]:-}" ]]; then st="$(median ${tot[s]})" se="$(median ${exp[s]})"; fi
+  for v in $VARIANTS; do
+    # shellcheck disable=SC2086
+    t="$(median ${tot[$v]})" e="$(median ${exp[$v]})" m="$(median ${mem[$v]})"
+    printf '| %5s | %-14s | %8s | %12s | %8s | %10s | %10s |\n' "$n" "$(label "$v")" "$t" "$e" "$m" \
+      "$(ratio "$t" "${st:-0}")" "$(ratio "$e" "${se:-0}")"
+  done
+  unset tot exp mem dirs
+done
