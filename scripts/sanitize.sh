@@ -54,16 +54,32 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 cxx_tests() {
   local name="$1" sanitizers="$2"
+  shift 2
   step "C++ tests under $sanitizers"
   cmake -S macros/core -B "$BUILD/$name" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DVANTREL_SANITIZE="$sanitizers" >/dev/null
   cmake --build "$BUILD/$name" -j "$JOBS"
-  ctest --test-dir "$BUILD/$name" --output-on-failure -j "$JOBS"
+  ctest --test-dir "$BUILD/$name" --output-on-failure -j "$JOBS" "$@"
 }
 
 if [[ "$WHAT" != rust ]]; then
   cxx_tests asan address,undefined
-  cxx_tests tsan thread
+  # The size tests need gigabytes under ThreadSanitizer's shadow memory and
+  # share nothing between threads; every other test runs.
+  cxx_tests tsan thread -E '^RobustSize\.'
+
+  step "no mutable static data in the core"
+  # Writable sections of the core's objects: .data, .bss and their
+  # thread-local forms (relocated constants live in .data.rel.ro; the
+  # exception-personality reference is the linker's).
+  writable="$(objdump -t "$BUILD/asan/libvantrel_core.a" |
+    awk '/ (\.bss|\.data|\.tbss|\.tdata)(\.[^ ]*)? / && !/\.data\.rel\.ro/ && !/DW\.ref\.__gxx_personality/')"
+  if [[ -n "$writable" ]]; then
+    echo "error: the core has mutable static data:" >&2
+    echo "$writable" >&2
+    exit 1
+  fi
+  echo "none"
 fi
 
 if [[ "$WHAT" != cxx ]]; then

@@ -105,9 +105,11 @@ Expanded expand_big(uint32_t macro, std::string text) {
     run.peak_bytes = g_peak.load() - base;
   });
   EXPECT_TRUE(run.pipeline.first.ok()) << run.pipeline.first.message;
-  if (run.pipeline.derive) EXPECT_TRUE(run.pipeline.derive->ok()) << run.pipeline.derive->message;
   EXPECT_EQ(fuzz::check_output(macro, run.pipeline.first.tokens), "");
-  if (run.pipeline.derive) EXPECT_EQ(fuzz::check_output(VANTREL_MACRO_DERIVE, run.pipeline.derive->tokens), "");
+  if (run.pipeline.derive) {
+    EXPECT_TRUE(run.pipeline.derive->ok()) << run.pipeline.derive->message;
+    EXPECT_EQ(fuzz::check_output(VANTREL_MACRO_DERIVE, run.pipeline.derive->tokens), "");
+  }
   return run;
 }
 
