@@ -5,7 +5,11 @@
 #   2. every C++ test under ThreadSanitizer, among them the expansion of all
 #      test inputs from 16 threads at once;
 #   3. the Rust tests (cargo test of the workspace) with the C++ core inside
-#      the proc macro built under ASan + UBSan.
+#      the proc macro built under ASan + UBSan;
+#   4. the Rust bridge in front of a fake core that answers with an internal
+#      error, a corrupt buffer and an unknown status: each becomes a panic of
+#      the proc macro that rustc reports with its message
+#      (macros/core/fuzz/bridge-check).
 #
 # Step 3 and the compiler: a proc macro is a shared library that rustc loads,
 # so the ASan runtime has to be in rustc's process from its start
@@ -19,7 +23,7 @@
 #
 #   scripts/sanitize.sh            all three
 #   scripts/sanitize.sh cxx        steps 1 and 2
-#   scripts/sanitize.sh rust       step 3
+#   scripts/sanitize.sh rust       steps 3 and 4
 #
 # Environment: VANTREL_BUILD_DIR (default build/), JOBS.
 set -euo pipefail
@@ -111,6 +115,11 @@ if [[ "$WHAT" != cxx ]]; then
     macro_lib="$(ls -t "$CARGO_TARGET_DIR"/debug/deps/libvantrel_macros-*.so | head -1)"
     nm -u "$macro_lib" | grep -q __asan_report || { echo "error: $macro_lib is not instrumented" >&2; exit 1; }
   )
+fi
+
+if [[ "$WHAT" != cxx ]]; then
+  step "the bridge turns every bad answer of the core into a proc-macro panic"
+  CARGO_TARGET_DIR="$BUILD/bridge-check" cargo test --offline --manifest-path macros/core/fuzz/bridge-check/Cargo.toml
 fi
 
 step "all sanitizer runs passed"
