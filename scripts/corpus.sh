@@ -43,7 +43,11 @@ done
 
 # An optimised build of the corpus program (warnings are checked by the
 # debug builds of the test command; g++ 12 at -O2 warns falsely in std code).
-cmake -S "$ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_WERROR=OFF >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target vantrel_corpus >/dev/null
+mkdir -p "$BUILD"
+if ! { cmake -S "$ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_WERROR=OFF &&
+  cmake --build "$BUILD" -j "$JOBS" --target vantrel_corpus; } >"$BUILD/build.log" 2>&1; then
+  cat "$BUILD/build.log" >&2
+  exit 1
+fi
 
 "$BUILD/vantrel_corpus" --known "$KNOWN" "${inputs[@]}"
