@@ -208,6 +208,25 @@ TEST(SyntaxParseStream, ForksAdvanceOnlyWhenAsked) {
   EXPECT_TRUE(ps.expect_end().ok());
 }
 
+TEST(SyntaxParseStream, StepsOverTreesForCustomGrammars) {
+  test::Lexed src = test::lex_ok("a (b c) , d e");
+  ParseStream ps(src.range());
+  EXPECT_EQ(ps.peek_token(1)->delim, Delimiter::Parenthesis);
+  EXPECT_TRUE(ps.peek_keyword_at(3, "d"));
+  EXPECT_EQ(ps.next_tree()->text, "a");
+  const Token* group = ps.next_tree();
+  ASSERT_TRUE(group->is_group(Delimiter::Parenthesis));
+  EXPECT_EQ(ps.next_tree()->text, ",");
+  TokenStream rest = ps.parse_rest();
+  EXPECT_TOKENS(rest, "d e");
+  EXPECT_TRUE(ps.is_empty());
+  EXPECT_EQ(ps.next_tree(), nullptr);
+  // A lookahead that tried nothing names the token or the end.
+  ParseStream end(TokenRange{});
+  EXPECT_EQ(Lookahead(end).error().message, "unexpected end of input");
+  EXPECT_EQ(Lookahead(ParseStream(src.range())).error().message, "unexpected token");
+}
+
 TEST(SyntaxParseStream, InvisibleGroupsAreTransparentToTokenLookUps) {
   // «a ::» b, where «» is an invisible group.
   TokenStream ts;
