@@ -21,8 +21,7 @@ WORK="${CARGO_TARGET_DIR:-$ROOT/target}/msrv"
 # Integration tests that use language features newer than the supported
 # version in the test code itself (the crates under test build on it):
 #   tokens         c"..." literals (the bridge round-trips every literal form)
-#   struct_replace, enum_replace, unpin   `core::pin::pin!`, `let ... else`
-SKIP_TESTS=(tokens struct_replace enum_replace unpin)
+SKIP_TESTS=(tokens)
 
 if [[ ! -x "$RUSTC_OLD" || ! -x "$CARGO_OLD" ]]; then
   if [[ "$(id -u)" == 0 ]] && command -v apt-get >/dev/null; then

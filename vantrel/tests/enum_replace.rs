@@ -6,7 +6,7 @@ mod replace_log;
 use replace_log::{take, Field, Log};
 use std::marker::PhantomData;
 use std::panic::{catch_unwind, AssertUnwindSafe};
-use std::pin::{pin, Pin};
+use std::pin::Pin;
 use vantrel::vantrel;
 
 #[vantrel(project_replace = Owned, project_ref = Ref)]
@@ -56,12 +56,13 @@ fn tag_of(value: Pin<&Slot<'_>>) -> Option<u32> {
 #[test]
 fn tuple_variant() {
     let log = Log::default();
-    let mut value = pin!(tuple(&log, 1, ["a", "b", "c"], None));
+    let mut value = Box::pin(tuple(&log, 1, ["a", "b", "c"], None));
     watch(value.as_mut());
     let owned = value.as_mut().project_replace(Slot::Empty);
     assert_eq!(take(&log), ["drop a (tag 1)", "drop c (tag 1)"]);
-    let Owned::Tuple(tag, a, b, c) = owned else {
-        panic!("wrong variant")
+    let (tag, a, b, c) = match owned {
+        Owned::Tuple(tag, a, b, c) => (tag, a, b, c),
+        _ => panic!("wrong variant"),
     };
     let _: (PhantomData<Field<'_>>, PhantomData<Field<'_>>) = (a, c);
     assert_eq!((tag, b.name()), (1, "b"));
@@ -71,7 +72,7 @@ fn tuple_variant() {
 #[test]
 fn named_and_unit_variants() {
     let log = Log::default();
-    let mut value = pin!(Slot::Named {
+    let mut value = Box::pin(Slot::Named {
         tag: 3,
         pinned: Field::new(&log, "p"),
         unpinned: Field::new(&log, "u"),

@@ -8,7 +8,7 @@ mod replace_log;
 use replace_log::{take, Field, Log};
 use std::marker::PhantomData;
 use std::panic::{catch_unwind, AssertUnwindSafe};
-use std::pin::{pin, Pin};
+use std::pin::Pin;
 use vantrel::vantrel;
 
 #[vantrel(project_replace = Owned)]
@@ -53,7 +53,7 @@ fn watch(value: Pin<&mut Four<'_>>) {
 #[test]
 fn moves_unpinned_out_and_drops_pinned_in_place() {
     let log = Log::default();
-    let mut value = pin!(four(&log, 1, ["a", "b", "c", "d"], [false; 4]));
+    let mut value = Box::pin(four(&log, 1, ["a", "b", "c", "d"], [false; 4]));
     watch(value.as_mut());
 
     let owned = value
@@ -77,7 +77,7 @@ fn moves_unpinned_out_and_drops_pinned_in_place() {
 #[test]
 fn default_name_and_tuple_struct() {
     let log = Log::default();
-    let mut value = pin!(Pair(Field::new(&log, "pinned"), Field::new(&log, "plain")));
+    let mut value = Box::pin(Pair(Field::new(&log, "pinned"), Field::new(&log, "plain")));
     let owned = value.as_mut().project_replace(Pair(
         Field::new(&log, "new pinned"),
         Field::new(&log, "new plain"),
@@ -140,7 +140,7 @@ fn without_pinned_fields_everything_moves_out() {
         a: String,
         b: Vec<u8>,
     }
-    let mut value = pin!(Plain {
+    let mut value = Box::pin(Plain {
         a: "old".into(),
         b: vec![1],
     });

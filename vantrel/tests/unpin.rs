@@ -130,20 +130,19 @@ fn unsafe_unpin_follows_the_users_impl() {
 
 #[test]
 fn the_items_still_project() {
-    use std::pin::pin;
-    let mut never = pin!(Never { pinned: 1u8 });
+    let mut never = Box::pin(Never { pinned: 1u8 });
     *never.as_mut().project().pinned = 2;
     assert_eq!(never.pinned, 2);
-    let mut e = pin!(NeverEnum::A(3));
+    let mut e = Box::pin(NeverEnum::A(3));
     let NeverEnumProj::A(a) = e.as_mut().project();
     *a = 4;
-    let mut c = pin!(Conditional {
+    let mut c = Box::pin(Conditional {
         pinned: 1u8,
-        unpinned: PhantomPinned
+        unpinned: PhantomPinned,
     });
     *c.as_mut().project().pinned.get_mut() = 5;
     assert_eq!(c.pinned, 5);
-    let mut w = pin!(WithoutImpl { pinned: 1 });
+    let mut w = Box::pin(WithoutImpl { pinned: 1 });
     let pinned: std::pin::Pin<&mut u8> = w.as_mut().project().pinned;
     assert_eq!(*pinned, 1);
     let mut a = Auto {
