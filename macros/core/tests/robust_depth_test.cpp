@@ -21,9 +21,24 @@
 
 // Heap accounting for the whole test binary: bytes in use and the peak since
 // the last reset, so that a test can bound what one expansion allocates.
+// ThreadSanitizer's runtime defines operator new itself; there the heap is
+// not counted (the concurrency test is what that build is for).
+#if defined(__SANITIZE_THREAD__)
+#define VANTREL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANTREL_TSAN 1
+#endif
+#endif
+
 namespace {
 std::atomic<size_t> g_in_use{0};
 std::atomic<size_t> g_peak{0};
+}  // namespace
+
+#ifndef VANTREL_TSAN
+namespace {
+constexpr bool kHeapCounted = true;
 
 void* counted_alloc(size_t n) {
   void* p = std::malloc(n == 0 ? 1 : n);
@@ -47,6 +62,11 @@ void operator delete(void* p) noexcept { counted_free(p); }
 void operator delete[](void* p) noexcept { counted_free(p); }
 void operator delete(void* p, size_t) noexcept { counted_free(p); }
 void operator delete[](void* p, size_t) noexcept { counted_free(p); }
+#else
+namespace {
+constexpr bool kHeapCounted = false;
+}  // namespace
+#endif
 
 namespace vantrel {
 namespace {
@@ -128,6 +148,7 @@ std::string error_message(const fuzz::Expansion& e) {
 constexpr size_t kBytesPerInputByte = 4000;
 
 void expect_proportional(const Expanded& run) {
+  if (!kHeapCounted) return;
   EXPECT_LE(run.peak_bytes, kBytesPerInputByte * run.text.size() + (1 << 20))
       << "peak heap " << run.peak_bytes << " bytes for " << run.text.size() << " input bytes";
 }
