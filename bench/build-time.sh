@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Clean-build time of the proc-macro crate vantrel-macros (C++ core and
-# bridge) against a clean build of proc-macro2 + quote + syn ("full"), the
-# stack every macro built on the common syntax library pays (Debian's
-# packages, bench/build-time/syn-stack). For each profile and job count it
+# Clean-build time of vantrel as users build it (the runtime crate and its
+# proc-macro crate vantrel-macros with the C++ core and bridge) against a
+# clean build of proc-macro2 + quote + syn ("full") under an empty
+# proc-macro crate, the stack every macro built on the common syntax library
+# pays (Debian's packages, bench/build-time/syn-stack). Both macro crates
+# are dependencies here, so cargo's build-override applies to both. For each profile and job count it
 # builds each side RUNS times into a fresh target directory, interleaved,
 # and prints the median wall and CPU (user+sys) seconds and the ratios.
 # "vantrel (per unit)" is the same build with VANTREL_NO_UNITY=1.
@@ -46,7 +48,7 @@ build() {
       [[ "$variant" == perunit ]] && nounity=1
       (cd "$BENCH_ROOT" && VANTREL_NO_UNITY="$nounity" CARGO_TARGET_DIR="$target" \
         /usr/bin/time -f '%U %S' -o "$WORK/time" \
-        cargo build --offline -p vantrel-macros -j "$jobs" "${args[@]}") >"$WORK/log" 2>&1 ||
+        cargo build --offline -p vantrel -j "$jobs" "${args[@]}") >"$WORK/log" 2>&1 ||
         { cat "$WORK/log" >&2; exit 1; }
       ;;
     syn)

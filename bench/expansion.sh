@@ -5,8 +5,9 @@
 # `project` and `project_replace`; a PinnedDrop struct with its
 # #[pinned_drop] impl), checked with `rustc --emit=metadata -Ztime-passes`
 # (RUSTC_BOOTSTRAP=1 only to allow that flag). Variants: (a) vantrel;
-# (a3) the same with the C++ core optimised (build-override opt-level 3; cargo
-# compiles it at -O0 by default, in dev and, through build-override, release);
+# (a3) the same with the C++ core at -O3 (build-override opt-level 3; by
+# default cargo builds proc macros at opt-level 0, in dev and, through
+# build-override, in release, and the core is then compiled at -Og or -O0);
 # (c) identity floor, macros that re-emit their input (bench/expansion/identity);
 # (s) syn floor, macros that parse with syn "full" and re-emit
 # (bench/expansion/synfloor, Debian's packages); (d) the plain items without
@@ -88,10 +89,13 @@ setup() {
   esac
   printf '[package]\nname = "gen_%s_%s"\nversion = "0.0.0"\nedition = "2021"\n[dependencies]\n%s\n[workspace]\n' \
     "$v" "$n" "$dep" >"$dir/Cargo.toml"
-  gen "${v%3}" "$n" >"$dir/src/lib.rs"
+  # Build the dependencies only (checked metadata and the proc-macro crate).
+  echo >"$dir/src/lib.rs"
   [[ "$v" == a3 ]] && opt=3
-  (cd "$dir" && CARGO_TARGET_DIR="$WORK/target-$v" CARGO_PROFILE_DEV_BUILD_OVERRIDE_OPT_LEVEL="$opt" cargo build "${DEBIAN_CARGO[@]}" -q -j "${JOBS:-4}" 2>"$dir/build.log") ||
+  (cd "$dir" && CARGO_TARGET_DIR="$WORK/target-$v" CARGO_PROFILE_DEV_BUILD_OVERRIDE_OPT_LEVEL="$opt" \
+    cargo check "${DEBIAN_CARGO[@]}" -q -j "${JOBS:-4}" 2>"$dir/build.log") ||
     { cat "$dir/build.log" >&2; exit 1; }
+  gen "${v%3}" "$n" >"$dir/src/lib.rs"
   echo "$dir"
 }
 
@@ -99,7 +103,7 @@ setup() {
 measure() {
   local dir="$1" v="$2" ext=() deps="$WORK/target-$2/debug/deps"
   case "$v" in
-    a | a3) ext=(--extern "vantrel=$(ls "$deps"/libvantrel-*.rlib | head -1)") ;;
+    a | a3) ext=(--extern "vantrel=$(ls "$deps"/libvantrel-*.rmeta | head -1)") ;;
     c) ext=(--extern "vantrel=$(ls "$deps"/libbench_identity-*.so | head -1)") ;;
     s) ext=(--extern "vantrel=$(ls "$deps"/libbench_synfloor-*.so | head -1)") ;;
   esac
