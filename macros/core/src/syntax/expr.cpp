@@ -253,7 +253,10 @@ Status expr_list(ParseStream& in, Punctuated<Expr>& out, uint32_t& d, Cx& cx) {
 // Extends `lhs` with every operator of precedence `base` or higher.
 Result<Expr> binops(ParseStream& ps, Expr lhs, uint32_t dl, bool allow_struct, Prec base, Cx& cx) {
   for (;;) {
-    Span at = ps.span();
+    // Only punctuation and `as` continue an expression.
+    const Token* next = ps.peek_token();
+    if (!next || !(next->is_punct() || next->is_ident("as"))) break;
+    Span at = next->span;
     if (const OpText* op = peek_binop(ps)) {
       const Prec p = prec_of(op->kind);
       if (p < base) break;
@@ -378,6 +381,15 @@ Result<Expr> unary_expr(ParseStream& ps, bool allow_struct, Cx& cx, std::vector<
     attrs.insert(attrs.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   const uint32_t da = attrs.empty() ? 0 : detail::attrs_depth(attrs);
+  const Token* first = ps.peek_token();
+  if (first && !first->is_punct() && !first->is_ident("box")) {
+    // The common case: an operand without prefix operators.
+    VT_TRY(atom, atom_expr(ps, allow_struct, cx));
+    VT_TRY(e, postfix_loop(ps, std::move(atom), cx.depth, cx));
+    cx.depth = std::max(cx.depth, da);
+    attach_attrs(e, std::move(attrs));
+    return e;
+  }
   Expr result;
   if (ps.peek_punct("&")) {
     VT_TRY(amp, ps.parse_punct("&"));
@@ -462,7 +474,9 @@ Result<Index> index_of(std::string_view text, Span span) {
 
 Result<Expr> postfix_loop(ParseStream& ps, Expr e, uint32_t d, Cx& cx) {
   for (;;) {
-    const Span at = ps.span();
+    const Token* next = ps.peek_token();
+    if (!next || (next->is_ident() || next->is_literal() || next->is_group(Delimiter::Brace))) break;
+    const Span at = next->span;
     if (ps.peek_group(Delimiter::Parenthesis)) {
       VT_TRY(g, ps.parenthesized());
       ExprCall call{{}, box(std::move(e)), g.span, {}};
@@ -924,8 +938,8 @@ Result<Expr> atom_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
       return ps.expected("an expression");
     case TokenKind::Ident: break;
   }
-  if (t->raw) return path_expr(ps, allow_struct, cx);
   const std::string_view w = t->text;
+  if (t->raw || !is_keyword(w)) return path_expr(ps, allow_struct, cx);
   if (w == "true" || w == "false") {
     VT_TRY(lit, ps.parse_any_ident());
     return Expr{ExprLit{{}, std::move(lit)}};
