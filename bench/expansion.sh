@@ -15,10 +15,10 @@
 # `expand_crate` (seconds), the peak RSS (MB), and the ratios to (s).
 #
 # Environment: NS (default "250 1000 5000"), RUNS (default 3), VARIANTS
-# (default "a c s d"), SMOKE=1 (NS=20, RUNS=1).
+# (default "a a3 c s d"), SMOKE=1 (NS=20, RUNS=1, no a3).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-if [[ "${SMOKE:-0}" == 1 ]]; then NS="${NS:-20}" RUNS="${RUNS:-1}"; fi
+if [[ "${SMOKE:-0}" == 1 ]]; then NS="${NS:-20}" RUNS="${RUNS:-1}" VARIANTS="${VARIANTS:-a c s d}"; fi
 NS="${NS:-250 1000 5000}"
 RUNS="${RUNS:-3}"
 VARIANTS="${VARIANTS:-a a3 c s d}"
