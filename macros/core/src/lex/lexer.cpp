@@ -11,6 +11,15 @@ namespace vantrel::lex {
 
 namespace {
 
+// "`name` suffix", built by appending: GCC 12 warns falsely (-Wrestrict) on
+// `"`" + std::string(...)` chains at -O3.
+std::string in_backquotes(std::string_view name, std::string_view suffix) {
+  std::string out(1, '`');
+  out.append(name);
+  out.append(suffix);
+  return out;
+}
+
 // Characters that lex as punctuation. A punct is joint exactly when the next
 // token starts right after it and is punctuation too.
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?";
@@ -330,7 +339,7 @@ Status Lexer::raw_ident() {
   size_t end = eat_id_continue(start + 2);
   pos_ = end;
   std::string_view name = src_.substr(start + 2, end - start - 2);
-  if (!can_be_raw(name)) return error(start, end, "`" + std::string(name) + "` cannot be a raw identifier");
+  if (!can_be_raw(name)) return error(start, end, in_backquotes(name, "` cannot be a raw identifier"));
   out_.ident(name, span(start, end), true);
   return {};
 }
@@ -422,7 +431,7 @@ Status Lexer::lifetime_or_char() {
     size_t end = eat_id_continue(i + 2);
     pos_ = end;
     std::string_view name = src_.substr(i + 2, end - i - 2);
-    if (!can_be_raw(name)) return error(start, end, "`" + std::string(name) + "` cannot be a raw lifetime");
+    if (!can_be_raw(name)) return error(start, end, in_backquotes(name, "` cannot be a raw lifetime"));
     out_.punct('\'', Spacing::Joint, span(start, i));
     out_.ident(name, span(i, end), true);
     return {};
