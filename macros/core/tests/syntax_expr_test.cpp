@@ -205,6 +205,7 @@ TEST(SyntaxExpr, PrefixPostfixAndCasts) {
       {"x?.y.await?", "((((x?).y).await)?)"},
       {"a[b][c]", "((a[b])[c])"},
       {"a.0.f(x.1)", "((a.0).f((x.1)))"},
+      {"(b as [u8; (c as [u8; a]).f]).g", "(((b as [u8; (c as [u8; a]).f])).g)"},
   });
 }
 
@@ -562,6 +563,11 @@ TEST(SyntaxExpr, DeepInputIsRefusedNotCrashing) {
       for (int j = 0; j < 200; ++j) mixed.punct('.', Spacing::Alone).ident("f");
     }
     v.emplace_back("200 levels of parentheses each followed by 200 fields", std::move(mixed));
+    // The same through cast types, whose array lengths hold the next level:
+    // the type parser's nesting and the chains over the casts add up.
+    std::string casts_in_types = "a";
+    for (int i = 0; i < 60; ++i) casts_in_types = "(b as [u8; " + casts_in_types + "])" + repeat(".f", 100);
+    v.emplace_back("60 levels of casts to array types, each followed by 100 fields", test::tokens(casts_in_types));
     return v;
   }();
   for (const auto& [name, ts] : inputs) {
