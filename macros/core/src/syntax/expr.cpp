@@ -764,7 +764,6 @@ Result<Expr> closure_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
     c.or1 = or1;
     while (!ps.peek_punct("|")) {
       VT_TRY(attrs, parse_outer_attrs(ps));
-      ParseStream start = ps.fork();
       VT_TRY(pat, detail::parse_pat_cx(ps, false, cx));
       d = std::max(d, cx.depth);
       if (ps.peek_punct(":") && !ps.peek_punct("::")) {
@@ -774,7 +773,6 @@ Result<Expr> closure_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
         d = std::max(d, detail::foreign_depth(ps.since(ty_start), ty) + 1);
         pat = Pat{PatType{{}, box(std::move(pat)), colon, box(std::move(ty))}};
       }
-      (void)start;
       if (std::vector<Attribute>* own = detail::pat_attrs(pat)) {
         own->insert(own->begin(), std::make_move_iterator(attrs.begin()), std::make_move_iterator(attrs.end()));
       }
