@@ -14,7 +14,15 @@ cd "$ROOT"
 BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-step() { printf '\n==== %s ====\n' "$*"; }
+# Each header also reports how long the previous step took.
+STEP_NAME=""
+STEP_START=$SECONDS
+step() {
+  [[ -z "$STEP_NAME" ]] || printf '(%s: %ds)\n' "$STEP_NAME" $((SECONDS - STEP_START))
+  STEP_NAME="$*"
+  STEP_START=$SECONDS
+  printf '\n==== %s ====\n' "$*"
+}
 
 step "Dependencies"
 PACKAGES=(cmake make g++ clang clang-format clang-tidy ccache libgtest-dev librust-trybuild-dev)
@@ -123,3 +131,4 @@ echo "${#tidy_files[@]} files checked"
 step "Benchmarks (smoke: each runs once, nothing timed)" && bash scripts/bench-smoke.sh
 
 step "All checks passed"
+echo "total: ${SECONDS}s"
