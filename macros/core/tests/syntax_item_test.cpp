@@ -189,6 +189,8 @@ TEST(SyntaxItem, ErrorsAndTheirPlacement) {
       {"use a", "expected `;`", "<call site>"},
       {"const X: u8;", "expected `=`", ";"},
       {"type A;", "expected `=`", ";"},
+      {"type A: Copy + Send = u8;", "bounds on `type`s in this context have no effect", ": Copy + Send"},
+      {"impl S { type A: Copy = u8; }", "bounds on `type`s in this context have no effect", ": Copy"},
       {"static S = 1;", "expected `:`", "="},
       {"extern crate;", "expected identifier", ";"},
       {"pub m!();", "expected item", "m"},

@@ -482,10 +482,16 @@ Result<TypeAliasParts> parse_type_alias(ParseStream& ps, bool trait_item) {
   VT_TRY(g, parse_generics(ps));
   t.generics = std::move(g);
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
+    ParseStream start = ps.fork();
     VT_TRY(colon, ps.parse_punct(":"));
     t.colon = colon;
     VT_TRY(bounds, parse_bounds(ps));
     t.bounds = std::move(bounds);
+    // Only trait items keep bounds; elsewhere the compiler rejects them, so
+    // say so here rather than drop them from the printed item.
+    if (!trait_item) {
+      return Error::spanned(ps.since(start), "bounds on `type`s in this context have no effect");
+    }
   }
   VT_CHECK(parse_where_into(ps, t.generics));
   if (!trait_item || ps.peek_punct("=")) {
