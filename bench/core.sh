@@ -16,7 +16,8 @@ JOBS="${JOBS:-4}"
 need_packages libbenchmark-dev cmake g++
 cmake -S "$BENCH_ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \
   -DVANTREL_WERROR=OFF -DVANTREL_UNITY_CHECK=OFF -DVANTREL_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target vantrel_core_bench >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target vantrel_core_bench >"$BUILD/bench-build.log" 2>&1 ||
+  { cat "$BUILD/bench-build.log" >&2; exit 1; }
 echo "# core throughput: median of $REPS repetitions"
 echo "# $(machine_line)"
 "$BUILD/vantrel_core_bench" --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \

@@ -26,7 +26,8 @@ trap 'rm -rf "$WORK"' EXIT
 
 cmake -S "$BENCH_ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \
   -DVANTREL_WERROR=OFF -DVANTREL_UNITY_CHECK=OFF -DVANTREL_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target vantrel_syntax_bench >/dev/null
+cmake --build "$BUILD" -j "$JOBS" --target vantrel_syntax_bench >"$WORK/build.log" 2>&1 ||
+  { cat "$WORK/build.log" >&2; exit 1; }
 (cd "$BENCH_ROOT/bench/syntax/syn-bench" && CARGO_TARGET_DIR="$WORK/target" \
   cargo build --release "${DEBIAN_CARGO[@]}" -q -j "$JOBS")
 VT="$BUILD/vantrel_syntax_bench"
