@@ -4,7 +4,7 @@
 # (bench/syntax/syntax_bench.cpp, optimised) and by syn "full"
 # (bench/syntax/syn-bench, release, Debian's packages), on the same files:
 # those both sides lex and parse. The corpus: the crate sources of the
-# librust-*-dev packages of shared/corpus-packages.txt and rust-src's
+# librust-*-dev packages of scripts/corpus-packages.txt and rust-src's
 # library/core. Prints the median seconds of RUNS runs per stage, MB/s and
 # the speed-up over syn, and each program's peak RSS.
 #
@@ -16,7 +16,7 @@ RUNS="${RUNS:-5}"
 [[ "${SMOKE:-0}" == 1 ]] && RUNS=1
 BUILD="${BUILD:-${TMPDIR:-/tmp}/vantrel-bench-core}"
 JOBS="${JOBS:-4}"
-LIST="${CORPUS_PACKAGES:-$BENCH_ROOT/../shared/corpus-packages.txt}"
+LIST="${CORPUS_PACKAGES:-$BENCH_ROOT/scripts/corpus-packages.txt}"
 [[ -f "$LIST" ]] || { echo "error: package list $LIST not found (set CORPUS_PACKAGES)" >&2; exit 1; }
 mapfile -t packages < <(grep -v '^#' "$LIST" | grep -E '^(rust-src|librust-.*-dev)$')
 need_packages "${packages[@]}" libbenchmark-dev cmake g++

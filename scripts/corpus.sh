@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Syntax corpus round trip: lexes, parses, prints and reparses every .rs file
 # of the standard library sources (Debian's rust-src) and of the crate
-# sources of the librust-*-dev packages listed in shared/corpus-packages.txt
+# sources of the librust-*-dev packages listed in scripts/corpus-packages.txt
 # (only those, never their dependencies). Fails when a file fails that
 # macros/core/tests/corpus/known_failures.txt does not list.
 #
@@ -12,7 +12,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}/corpus"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
-LIST="${CORPUS_PACKAGES:-$ROOT/../shared/corpus-packages.txt}"
+LIST="${CORPUS_PACKAGES:-$ROOT/scripts/corpus-packages.txt}"
 KNOWN="$ROOT/macros/core/tests/corpus/known_failures.txt"
 
 [[ -f "$LIST" ]] || { echo "error: package list $LIST not found (set CORPUS_PACKAGES)" >&2; exit 1; }
