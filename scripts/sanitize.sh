@@ -4,8 +4,8 @@
 #      (clang; leaks count as failures, any UB aborts);
 #   2. every C++ test under ThreadSanitizer, among them the expansion of all
 #      test inputs from 16 threads at once;
-#   3. the Rust tests (cargo test of the workspace) with the C++ core inside
-#      the proc macro built under ASan + UBSan;
+#   3. the Rust tests of the crates that use the proc macro, with the C++
+#      core inside it built under ASan + UBSan;
 #   4. the Rust bridge in front of a fake core that answers with an internal
 #      error, a corrupt buffer and an unknown status: each becomes a panic of
 #      the proc macro that rustc reports with its message
@@ -18,10 +18,11 @@
 # Debian's rustc-web uses the system allocator, so this step runs cargo with
 # that toolchain, unpacked from its Debian packages into the build directory
 # (installing it would replace the system's /usr/bin/rustc), with clang's ASan
-# runtime preloaded; it also holds UBSan's handlers. Leak detection is off
-# there: rustc frees little on purpose before it exits.
+# runtime, which also holds UBSan's handlers, preloaded into rustc and
+# rustdoc. Leak detection is off there: rustc frees little on purpose before
+# it exits.
 #
-#   scripts/sanitize.sh            all three
+#   scripts/sanitize.sh            all four
 #   scripts/sanitize.sh cxx        steps 1 and 2
 #   scripts/sanitize.sh rust       steps 3 and 4
 #
@@ -103,17 +104,33 @@ if [[ "$WHAT" != cxx ]]; then
   fi
   ASAN_RUNTIME="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
   [[ -f "$ASAN_RUNTIME" ]] || { echo "error: clang's ASan runtime not found" >&2; exit 1; }
+  # Only the compiler processes, which load the proc macro, get the runtime
+  # preloaded: cargo itself can deadlock under it when it starts a nested
+  # cargo (the tool's tests do).
+  # The wrappers are C: a shell drops the environment variables whose names
+  # are not shell names, such as cargo's CARGO_BIN_EXE_vantrel-expand.
+  mkdir -p "$BUILD/bin"
+  printf '%s\n' '#include <stdlib.h>' '#include <unistd.h>' \
+    'int main(int argc, char** argv) {' '  (void)argc;' '  setenv("LD_PRELOAD", RUNTIME, 1);' \
+    '  argv[0] = (char*)TOOL;' '  execv(TOOL, argv);' '  return 127;' '}' >"$BUILD/bin/preload.c"
+  for tool in rustc rustdoc; do
+    cc -O1 -DRUNTIME="\"$ASAN_RUNTIME\"" -DTOOL="\"$TOOLCHAIN/usr/bin/$tool\"" "$BUILD/bin/preload.c" -o "$BUILD/bin/$tool"
+  done
   (
     export LD_LIBRARY_PATH="$TOOLCHAIN/usr/lib/x86_64-linux-gnu${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-    export RUSTC="$TOOLCHAIN/usr/bin/rustc" RUSTDOC="$TOOLCHAIN/usr/bin/rustdoc"
+    export RUSTC="$BUILD/bin/rustc" RUSTDOC="$BUILD/bin/rustdoc"
     export CARGO_TARGET_DIR="$BUILD/target"
     export CXX=clang++ CXXFLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
     export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
     echo "$("$RUSTC" --version), ASan runtime $ASAN_RUNTIME"
-    LD_PRELOAD="$ASAN_RUNTIME" "$TOOLCHAIN/usr/bin/cargo" test --offline --workspace
+    # Every crate whose tests go through the proc macro. The vantrel-expand
+    # tool links the core into an executable of its own, which cannot take
+    # the runtime this way (it would have to come first in its libraries);
+    # the core code it runs is the same, under ASan in the C++ tests above.
+    "$TOOLCHAIN/usr/bin/cargo" test --offline --workspace --exclude vantrel-expand
     # The proc macro really is instrumented: it calls into the ASan runtime.
     macro_lib="$(ls -t "$CARGO_TARGET_DIR"/debug/deps/libvantrel_macros-*.so | head -1)"
-    nm -u "$macro_lib" | grep -q __asan_report || { echo "error: $macro_lib is not instrumented" >&2; exit 1; }
+    nm -u "$macro_lib" | grep __asan_report >/dev/null || { echo "error: $macro_lib is not instrumented" >&2; exit 1; }
   )
 fi
 

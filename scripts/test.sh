@@ -128,6 +128,9 @@ mapfile -t tidy_files < <(find macros/core/src -type f -name '*.cpp' | sort)
 printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy -p "$BUILD/clang" --quiet
 echo "${#tidy_files[@]} files checked"
 
+step "Sanitizers: C++ tests under ASan+UBSan and TSan, Rust tests with the core under ASan+UBSan, bridge panics"; bash scripts/sanitize.sh
+step "Fuzzing: every fuzz target for 10 s"; bash scripts/fuzz.sh --short
+
 step "Syntax corpus: std and the listed crates round-trip"; bash scripts/corpus.sh
 
 step "Benchmarks (smoke: each runs once, nothing timed)" && bash scripts/bench-smoke.sh
