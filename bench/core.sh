@@ -6,12 +6,12 @@
 # at most 5 us; a 200-line pinned-drop body (BM_PinnedDrop/200) at most 20 us.
 #
 # Environment: REPS (default 5), MIN_TIME (seconds per benchmark, default
-# 0.2), BUILD (build dir, default /tmp/vantrel-bench-core), JOBS, FILTER.
+# 0.2), BUILD (build dir, default build/bench-core of this checkout), JOBS, FILTER.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 REPS="${REPS:-5}"
 MIN_TIME="${MIN_TIME:-0.2}"
-BUILD="${BUILD:-${TMPDIR:-/tmp}/vantrel-bench-core}"
+BUILD="${BUILD:-$BENCH_ROOT/build/bench-core}"
 JOBS="${JOBS:-4}"
 need_packages libbenchmark-dev cmake g++
 cmake -S "$BENCH_ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \

@@ -8,13 +8,13 @@
 # library/core. Prints the median seconds of RUNS runs per stage, MB/s and
 # the speed-up over syn, and each program's peak RSS.
 #
-# Environment: RUNS (default 5), BUILD (default /tmp/vantrel-bench-core),
+# Environment: RUNS (default 5), BUILD (default build/bench-core of this checkout),
 # JOBS, CORPUS_PACKAGES (package list), SMOKE=1 (40 files, one run).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 RUNS="${RUNS:-5}"
 [[ "${SMOKE:-0}" == 1 ]] && RUNS=1
-BUILD="${BUILD:-${TMPDIR:-/tmp}/vantrel-bench-core}"
+BUILD="${BUILD:-$BENCH_ROOT/build/bench-core}"
 JOBS="${JOBS:-4}"
 LIST="${CORPUS_PACKAGES:-$BENCH_ROOT/scripts/corpus-packages.txt}"
 [[ -f "$LIST" ]] || { echo "error: package list $LIST not found (set CORPUS_PACKAGES)" >&2; exit 1; }

@@ -15,6 +15,6 @@ RUNS=1 JOBS_LIST="$JOBS" PROFILES=dev VARIANTS="unity syn" bash "$ROOT/bench/bui
 for script in expansion.sh syntax.sh; do
   [[ -f "$ROOT/bench/$script" ]] || continue
   echo "-- ${script%.sh}"
-  SMOKE=1 bash "$ROOT/bench/$script"
+  SMOKE=1 BUILD="$TMP/core" bash "$ROOT/bench/$script"
 done
 echo "bench smoke: every benchmark ran"
