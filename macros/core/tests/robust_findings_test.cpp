@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "../fuzz/pipeline.h"
 #include "support/test_support.h"
@@ -69,6 +70,25 @@ TEST_P(Findings, ExpandToWellFormedTokens) {
 
 INSTANTIATE_TEST_SUITE_P(Robust, Findings, ::testing::ValuesIn(kFindings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A type whose `for<...>` binder holds bounds with binders of their own was
+// parsed twice per level (once to look past the binder): 40 levels took
+// longer than anyone waits. Now each binder is parsed once.
+TEST(RobustFindings, NestedBindersAreParsedOnce) {
+  std::string ty = "u8";
+  for (int level = 0; level < 40; ++level) ty = "for<T: X<" + ty + ">> Tr";
+  const std::string text = "\nimpl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { let _: " + ty + " = f(); } }";
+  auto call = fuzz::lex_call(VANTREL_MACRO_PINNED_DROP, text);
+  ASSERT_TRUE(call.has_value());
+  const fuzz::Expansion e = fuzz::run_pipeline(VANTREL_MACRO_PINNED_DROP, call->args, call->input).first;
+  ASSERT_TRUE(e.ok()) << e.message;
+  EXPECT_EQ(fuzz::check_output(VANTREL_MACRO_PINNED_DROP, e.tokens), "");
+  EXPECT_TRUE(contains_tokens(e.tokens, "let _ : " + ty + " = f ( ) ;")) << e.tokens.to_string();
+  // A binder before a fn pointer still makes a fn pointer type.
+  auto fnptr = syntax::parse_all<syntax::Type>(test::tokens("for<'a> fn(&'a u8) -> for<'b> fn(&'b u8)").range());
+  ASSERT_TRUE(fnptr.ok()) << fnptr.error().message;
+  EXPECT_TRUE(std::holds_alternative<syntax::TypeBareFn>(fnptr.value().kind));
+}
 
 }  // namespace
 }  // namespace vantrel

@@ -31,6 +31,27 @@ bool peek_bare_fn(const ParseStream& ps, size_t at) {
   return ps.peek_keyword_at(at, "fn") || ps.peek_keyword_at(at, "unsafe") || ps.peek_keyword_at(at, "extern");
 }
 
+// Whether the `for<...>` binder at the cursor is followed by a fn pointer.
+// The binder is skipped by counting angle brackets (the `>` of an arrow `->`
+// in a bound does not close it), not parsed: parsing it here and again
+// afterwards would cost time exponential in the nesting of binders.
+bool binder_precedes_bare_fn(ParseStream ahead) {
+  ahead.next_tree();  // `for`
+  size_t depth = 0;
+  const Token* prev = nullptr;
+  while (const Token* t = ahead.cursor()) {
+    const bool arrow = prev != nullptr && prev->is_punct('-') && prev->spacing == Spacing::Joint;
+    ahead.next_tree();
+    if (t->is_punct('<')) {
+      ++depth;
+    } else if (t->is_punct('>') && !arrow && --depth == 0) {
+      return peek_bare_fn(ahead, 0);
+    }
+    prev = t;
+  }
+  return false;
+}
+
 // `x:` / `_:` before a fn pointer parameter (not `x::`).
 bool peek_arg_name(const ParseStream& ps) {
   return ps.peek_ident_at(0) && ps.peek_punct_at(1, ':') && !ps.peek_punct_at(1, "::") &&
@@ -218,11 +239,8 @@ Result<Type> parse_type_impl(ParseStream& ps, bool allow_plus) {
     VT_CHECK(g.content.expect_end());
     return Type{std::move(a)};
   }
-  if (peek_bare_fn(ps, 0) || (ps.peek_keyword("for") && ps.peek_punct_at(1, '<') && [&] {
-        // `for<'a> fn(..)` or `for<'a> Trait`: look past the binder.
-        ParseStream ahead = ps.fork();
-        return parse_bound_lifetimes(ahead).ok() && peek_bare_fn(ahead, 0);
-      }())) {
+  // `for<'a> fn(..)` or `for<'a> Trait`: look past the binder.
+  if (peek_bare_fn(ps, 0) || (ps.peek_keyword("for") && ps.peek_punct_at(1, '<') && binder_precedes_bare_fn(ps))) {
     VT_TRY(f, parse_bare_fn(ps));
     return Type{std::move(f)};
   }
