@@ -15,17 +15,7 @@ namespace {
 
 using namespace syntax;
 
-template <class T, class V>
-struct VariantIndex;
-template <class T, class... Ts>
-struct VariantIndex<T, std::variant<Ts...>> {
-  static constexpr size_t value = [] {
-    constexpr bool same[] = {std::is_same_v<T, Ts>...};
-    for (size_t i = 0; i < sizeof...(Ts); ++i)
-      if (same[i]) return i;
-    return sizeof...(Ts);
-  }();
-};
+using test::VariantIndex;
 template <class T>
 constexpr size_t type_kind = VariantIndex<T, decltype(Type::kind)>::value;
 
