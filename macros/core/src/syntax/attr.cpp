@@ -134,4 +134,8 @@ void visit_meta_mut(VisitMut& v, Meta& m) {
   if (auto* nv = std::get_if<MetaNameValue>(&m.kind)) v.visit_expr(*nv->value);
 }
 
+void visit_attributes(VisitMut& v, std::vector<Attribute>& attrs) {
+  for (Attribute& a : attrs) v.visit_attribute(a);
+}
+
 }  // namespace vantrel::syntax

@@ -70,4 +70,9 @@ void to_tokens(const Meta& m, TokenStream& ts);
 void outer_attrs_to_tokens(const std::vector<Attribute>& attrs, TokenStream& ts);
 void inner_attrs_to_tokens(const std::vector<Attribute>& attrs, TokenStream& ts);
 
+class VisitMut;
+// Visits each attribute of the list in order (the default traversal's step
+// for a node's attributes).
+void visit_attributes(VisitMut& v, std::vector<Attribute>& attrs);
+
 }  // namespace vantrel::syntax

@@ -9,9 +9,6 @@
 namespace vantrel::syntax {
 
 namespace {
-void visit_attrs(VisitMut& v, std::vector<Attribute>& attrs) {
-  for (Attribute& a : attrs) v.visit_attribute(a);
-}
 void visit_opt(VisitMut& v, Box<Expr>& e) {
   if (e) v.visit_expr(*e);
 }
@@ -155,58 +152,58 @@ void visit_expr_mut(VisitMut& v, Expr& node) {
 }
 
 void visit_expr_array_mut(VisitMut& v, ExprArray& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_exprs(v, n.elems);
 }
 
 void visit_expr_assign_mut(VisitMut& v, ExprAssign& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.left);
   visit_opt(v, n.right);
 }
 
 void visit_expr_async_mut(VisitMut& v, ExprAsync& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_block(n.block);
 }
 
 void visit_expr_await_mut(VisitMut& v, ExprAwait& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.base);
 }
 
 void visit_expr_binary_mut(VisitMut& v, ExprBinary& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.left);
   visit_opt(v, n.right);
 }
 
 void visit_expr_block_mut(VisitMut& v, ExprBlock& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.label) v.visit_label(*n.label);
   v.visit_block(n.block);
 }
 
 void visit_expr_break_mut(VisitMut& v, ExprBreak& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.label) v.visit_lifetime(*n.label);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_call_mut(VisitMut& v, ExprCall& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.func);
   visit_exprs(v, n.args);
 }
 
 void visit_expr_cast_mut(VisitMut& v, ExprCast& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
   if (n.ty) v.visit_type(*n.ty);
 }
 
 void visit_expr_closure_mut(VisitMut& v, ExprClosure& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.lifetimes) v.visit_bound_lifetimes(*n.lifetimes);
   for (Pat& p : n.inputs) v.visit_pat(p);
   v.visit_return_type(n.output);
@@ -214,23 +211,23 @@ void visit_expr_closure_mut(VisitMut& v, ExprClosure& n) {
 }
 
 void visit_expr_const_mut(VisitMut& v, ExprConst& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_block(n.block);
 }
 
 void visit_expr_continue_mut(VisitMut& v, ExprContinue& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.label) v.visit_lifetime(*n.label);
 }
 
 void visit_expr_field_mut(VisitMut& v, ExprField& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.base);
   v.visit_member(n.member);
 }
 
 void visit_expr_for_loop_mut(VisitMut& v, ExprForLoop& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.label) v.visit_label(*n.label);
   if (n.pat) v.visit_pat(*n.pat);
   visit_opt(v, n.expr);
@@ -238,98 +235,98 @@ void visit_expr_for_loop_mut(VisitMut& v, ExprForLoop& n) {
 }
 
 void visit_expr_group_mut(VisitMut& v, ExprGroup& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_if_mut(VisitMut& v, ExprIf& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.cond);
   v.visit_block(n.then_branch);
   visit_opt(v, n.else_branch);
 }
 
 void visit_expr_index_mut(VisitMut& v, ExprIndex& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
   visit_opt(v, n.index);
 }
 
-void visit_expr_infer_mut(VisitMut& v, ExprInfer& n) { visit_attrs(v, n.attrs); }
+void visit_expr_infer_mut(VisitMut& v, ExprInfer& n) { visit_attributes(v, n.attrs); }
 
 void visit_expr_let_mut(VisitMut& v, ExprLet& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
   visit_opt(v, n.expr);
 }
 
-void visit_expr_lit_mut(VisitMut& v, ExprLit& n) { visit_attrs(v, n.attrs); }
+void visit_expr_lit_mut(VisitMut& v, ExprLit& n) { visit_attributes(v, n.attrs); }
 
 void visit_expr_loop_mut(VisitMut& v, ExprLoop& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.label) v.visit_label(*n.label);
   v.visit_block(n.body);
 }
 
 void visit_expr_macro_mut(VisitMut& v, ExprMacro& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_macro(n.mac);
 }
 
 void visit_expr_match_mut(VisitMut& v, ExprMatch& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
-  visit_attrs(v, n.inner_attrs);
+  visit_attributes(v, n.inner_attrs);
   for (Arm& a : n.arms) v.visit_arm(a);
 }
 
 void visit_expr_method_call_mut(VisitMut& v, ExprMethodCall& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.receiver);
   if (n.turbofish) v.visit_angle_bracketed_generic_arguments(*n.turbofish);
   visit_exprs(v, n.args);
 }
 
 void visit_expr_paren_mut(VisitMut& v, ExprParen& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_path_mut(VisitMut& v, ExprPath& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.qself) v.visit_qself(*n.qself);
   v.visit_path(n.path);
 }
 
 void visit_expr_range_mut(VisitMut& v, ExprRange& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.start);
   visit_opt(v, n.end);
 }
 
 void visit_expr_raw_addr_mut(VisitMut& v, ExprRawAddr& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_reference_mut(VisitMut& v, ExprReference& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_repeat_mut(VisitMut& v, ExprRepeat& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
   visit_opt(v, n.len);
 }
 
 void visit_expr_return_mut(VisitMut& v, ExprReturn& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_struct_mut(VisitMut& v, ExprStruct& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.qself) v.visit_qself(*n.qself);
   v.visit_path(n.path);
   for (FieldValue& f : n.fields) v.visit_field_value(f);
@@ -337,51 +334,51 @@ void visit_expr_struct_mut(VisitMut& v, ExprStruct& n) {
 }
 
 void visit_expr_try_mut(VisitMut& v, ExprTry& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_try_block_mut(VisitMut& v, ExprTryBlock& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_block(n.block);
 }
 
 void visit_expr_tuple_mut(VisitMut& v, ExprTuple& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_exprs(v, n.elems);
 }
 
 void visit_expr_unary_mut(VisitMut& v, ExprUnary& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_expr_unsafe_mut(VisitMut& v, ExprUnsafe& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_block(n.block);
 }
 
 void visit_expr_while_mut(VisitMut& v, ExprWhile& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.label) v.visit_label(*n.label);
   visit_opt(v, n.cond);
   v.visit_block(n.body);
 }
 
 void visit_expr_yield_mut(VisitMut& v, ExprYield& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_opt(v, n.expr);
 }
 
 void visit_arm_mut(VisitMut& v, Arm& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
   visit_opt(v, n.guard);
   visit_opt(v, n.body);
 }
 
 void visit_field_value_mut(VisitMut& v, FieldValue& n) {
-  visit_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_member(n.member);
   // The shorthand `S { a }` holds the path `a` as its value; it is the same
   // token as the member, visited once as an expression.

@@ -1479,11 +1479,7 @@ void to_tokens(const Item& item, TokenStream& ts) {
 
 // ---- visiting ----
 
-namespace {
-void visit_item_attrs(VisitMut& v, std::vector<Attribute>& attrs) {
-  for (auto& a : attrs) v.visit_attribute(a);
-}
-}  // namespace
+namespace {}  // namespace
 
 void visit_item_mut(VisitMut& v, Item& item) {
   std::visit(
@@ -1509,7 +1505,7 @@ void visit_item_mut(VisitMut& v, Item& item) {
 }
 
 void visit_item_const_mut(VisitMut& v, ItemConst& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   v.visit_type(i.ty);
@@ -1517,100 +1513,100 @@ void visit_item_const_mut(VisitMut& v, ItemConst& i) {
 }
 
 void visit_item_enum_mut(VisitMut& v, ItemEnum& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   for (auto& var : i.variants) v.visit_variant(var);
 }
 
 void visit_item_extern_crate_mut(VisitMut& v, ItemExternCrate& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
 }
 
 void visit_item_fn_mut(VisitMut& v, ItemFn& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_signature(i.sig);
   v.visit_block(i.block);
 }
 
 void visit_item_foreign_mod_mut(VisitMut& v, ItemForeignMod& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_abi(i.abi);
-  visit_item_attrs(v, i.inner_attrs);
+  visit_attributes(v, i.inner_attrs);
   for (auto& f : i.items) v.visit_foreign_item(f);
 }
 
 void visit_item_impl_mut(VisitMut& v, ItemImpl& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_generics(i.generics);
   if (i.trait_) v.visit_path(i.trait_->path);
   v.visit_type(*i.self_ty);
-  visit_item_attrs(v, i.inner_attrs);
+  visit_attributes(v, i.inner_attrs);
   for (auto& it : i.items) v.visit_impl_item(it);
 }
 
 void visit_item_macro_mut(VisitMut& v, ItemMacro& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_macro(i.mac);
 }
 
 void visit_item_mod_mut(VisitMut& v, ItemMod& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   if (i.content) {
-    visit_item_attrs(v, i.content->inner_attrs);
+    visit_attributes(v, i.content->inner_attrs);
     for (auto& it : i.content->items) v.visit_item(it);
   }
 }
 
 void visit_item_static_mut(VisitMut& v, ItemStatic& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_type(i.ty);
   v.visit_expr(i.expr);
 }
 
 void visit_item_struct_mut(VisitMut& v, ItemStruct& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   v.visit_fields(i.fields);
 }
 
 void visit_item_trait_mut(VisitMut& v, ItemTrait& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   for (auto& b : i.supertraits) v.visit_type_param_bound(b);
-  visit_item_attrs(v, i.inner_attrs);
+  visit_attributes(v, i.inner_attrs);
   for (auto& it : i.items) v.visit_trait_item(it);
 }
 
 void visit_item_trait_alias_mut(VisitMut& v, ItemTraitAlias& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   for (auto& b : i.bounds) v.visit_type_param_bound(b);
 }
 
 void visit_item_type_mut(VisitMut& v, ItemType& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   v.visit_type(i.ty);
 }
 
 void visit_item_union_mut(VisitMut& v, ItemUnion& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   v.visit_fields_named(i.fields);
 }
 
 void visit_item_use_mut(VisitMut& v, ItemUse& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_use_tree(i.tree);
 }
@@ -1629,25 +1625,25 @@ void visit_foreign_item_mut(VisitMut& v, ForeignItem& f) {
 }
 
 void visit_foreign_item_fn_mut(VisitMut& v, ForeignItemFn& f) {
-  visit_item_attrs(v, f.attrs);
+  visit_attributes(v, f.attrs);
   v.visit_visibility(f.vis);
   v.visit_signature(f.sig);
 }
 
 void visit_foreign_item_static_mut(VisitMut& v, ForeignItemStatic& f) {
-  visit_item_attrs(v, f.attrs);
+  visit_attributes(v, f.attrs);
   v.visit_visibility(f.vis);
   v.visit_type(f.ty);
 }
 
 void visit_foreign_item_type_mut(VisitMut& v, ForeignItemType& f) {
-  visit_item_attrs(v, f.attrs);
+  visit_attributes(v, f.attrs);
   v.visit_visibility(f.vis);
   v.visit_generics(f.generics);
 }
 
 void visit_foreign_item_macro_mut(VisitMut& v, ForeignItemMacro& f) {
-  visit_item_attrs(v, f.attrs);
+  visit_attributes(v, f.attrs);
   v.visit_macro(f.mac);
 }
 
@@ -1659,7 +1655,7 @@ void visit_impl_item_mut(VisitMut& v, ImplItem& i) {
 }
 
 void visit_impl_item_const_mut(VisitMut& v, ImplItemConst& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   v.visit_type(i.ty);
@@ -1667,21 +1663,21 @@ void visit_impl_item_const_mut(VisitMut& v, ImplItemConst& i) {
 }
 
 void visit_impl_item_fn_mut(VisitMut& v, ImplItemFn& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_signature(i.sig);
   v.visit_block(i.block);
 }
 
 void visit_impl_item_type_mut(VisitMut& v, ImplItemType& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_visibility(i.vis);
   v.visit_generics(i.generics);
   v.visit_type(i.ty);
 }
 
 void visit_impl_item_macro_mut(VisitMut& v, ImplItemMacro& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_macro(i.mac);
 }
 
@@ -1693,27 +1689,27 @@ void visit_trait_item_mut(VisitMut& v, TraitItem& i) {
 }
 
 void visit_trait_item_const_mut(VisitMut& v, TraitItemConst& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_generics(i.generics);
   v.visit_type(i.ty);
   if (i.default_value) v.visit_expr(*i.default_value);
 }
 
 void visit_trait_item_fn_mut(VisitMut& v, TraitItemFn& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_signature(i.sig);
   if (i.default_block) v.visit_block(*i.default_block);
 }
 
 void visit_trait_item_type_mut(VisitMut& v, TraitItemType& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_generics(i.generics);
   for (auto& b : i.bounds) v.visit_type_param_bound(b);
   if (i.default_type) v.visit_type(*i.default_type);
 }
 
 void visit_trait_item_macro_mut(VisitMut& v, TraitItemMacro& i) {
-  visit_item_attrs(v, i.attrs);
+  visit_attributes(v, i.attrs);
   v.visit_macro(i.mac);
 }
 
@@ -1731,13 +1727,13 @@ void visit_fn_arg_mut(VisitMut& v, FnArg& a) {
 }
 
 void visit_receiver_mut(VisitMut& v, Receiver& r) {
-  visit_item_attrs(v, r.attrs);
+  visit_attributes(v, r.attrs);
   if (r.lifetime) v.visit_lifetime(*r.lifetime);
   if (r.ty) v.visit_type(*r.ty);
 }
 
 void visit_variadic_mut(VisitMut& v, Variadic& var) {
-  visit_item_attrs(v, var.attrs);
+  visit_attributes(v, var.attrs);
   if (var.pat) v.visit_pat(*var.pat);
 }
 
@@ -1755,14 +1751,14 @@ void visit_fields_unnamed_mut(VisitMut& v, FieldsUnnamed& f) {
 }
 
 void visit_field_mut(VisitMut& v, Field& f) {
-  visit_item_attrs(v, f.attrs);
+  visit_attributes(v, f.attrs);
   v.visit_visibility(f.vis);
   v.visit_type(f.ty);
   if (f.default_value) v.visit_expr(*f.default_value);
 }
 
 void visit_variant_mut(VisitMut& v, Variant& var) {
-  visit_item_attrs(v, var.attrs);
+  visit_attributes(v, var.attrs);
   v.visit_visibility(var.vis);
   v.visit_fields(var.fields);
   if (var.discriminant) v.visit_expr(var.discriminant->expr);

@@ -528,9 +528,6 @@ void to_tokens(const PatType& p, TokenStream& ts) {
 // ---- visiting ----
 
 namespace {
-void visit_pat_attrs(VisitMut& v, std::vector<Attribute>& attrs) {
-  for (Attribute& a : attrs) v.visit_attribute(a);
-}
 void visit_pats(VisitMut& v, Punctuated<Pat>& list) {
   for (Pat& p : list) v.visit_pat(p);
 }
@@ -579,36 +576,36 @@ void visit_pat_mut(VisitMut& v, Pat& node) {
 }
 
 void visit_pat_ident_mut(VisitMut& v, PatIdent& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.subpat) v.visit_pat(*n.subpat);
 }
 
-void visit_pat_lit_mut(VisitMut& v, PatLit& n) { visit_pat_attrs(v, n.attrs); }
+void visit_pat_lit_mut(VisitMut& v, PatLit& n) { visit_attributes(v, n.attrs); }
 
 void visit_pat_or_mut(VisitMut& v, PatOr& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_pats(v, n.cases);
 }
 
 void visit_pat_paren_mut(VisitMut& v, PatParen& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
 }
 
 void visit_pat_reference_mut(VisitMut& v, PatReference& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
 }
 
-void visit_pat_rest_mut(VisitMut& v, PatRest& n) { visit_pat_attrs(v, n.attrs); }
+void visit_pat_rest_mut(VisitMut& v, PatRest& n) { visit_attributes(v, n.attrs); }
 
 void visit_pat_slice_mut(VisitMut& v, PatSlice& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_pats(v, n.elems);
 }
 
 void visit_pat_struct_mut(VisitMut& v, PatStruct& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.qself) v.visit_qself(*n.qself);
   v.visit_path(n.path);
   for (FieldPat& f : n.fields) v.visit_field_pat(f);
@@ -616,29 +613,29 @@ void visit_pat_struct_mut(VisitMut& v, PatStruct& n) {
 }
 
 void visit_field_pat_mut(VisitMut& v, FieldPat& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   v.visit_member(n.member);
   if (n.pat) v.visit_pat(*n.pat);
 }
 
 void visit_pat_tuple_mut(VisitMut& v, PatTuple& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   visit_pats(v, n.elems);
 }
 
 void visit_pat_tuple_struct_mut(VisitMut& v, PatTupleStruct& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.qself) v.visit_qself(*n.qself);
   v.visit_path(n.path);
   visit_pats(v, n.elems);
 }
 
 void visit_pat_type_mut(VisitMut& v, PatType& n) {
-  visit_pat_attrs(v, n.attrs);
+  visit_attributes(v, n.attrs);
   if (n.pat) v.visit_pat(*n.pat);
   if (n.ty) v.visit_type(*n.ty);
 }
 
-void visit_pat_wild_mut(VisitMut& v, PatWild& n) { visit_pat_attrs(v, n.attrs); }
+void visit_pat_wild_mut(VisitMut& v, PatWild& n) { visit_attributes(v, n.attrs); }
 
 }  // namespace vantrel::syntax
