@@ -382,6 +382,15 @@ TEST(ExpandImpl, KeepsTheUsersPinPathAndNamesTheConcreteType) {
        "    __drop_inner(self);"
        "  }"
        "}"},
+      // `default` (specialization) stays on the trait method only.
+      {"impl PinnedDrop for S { default fn drop(self: Pin<&mut Self>) {} }",
+       "#[doc(hidden)] impl ::vantrel::__private::PinnedDrop for S {"
+       "  default unsafe fn drop(self: Pin<&mut Self>) {"
+       "    #[allow(clippy::needless_pass_by_value)]"
+       "    fn __drop_inner(__self: Pin<&mut S>) { fn __drop_inner() {} }"
+       "    __drop_inner(self);"
+       "  }"
+       "}"},
   };
   for (const Case& c : cases) {
     Expansion e = expand("", c.impl);

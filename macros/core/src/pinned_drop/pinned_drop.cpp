@@ -202,7 +202,8 @@ void expand_impl(syntax::ItemImpl& item) {
   inner_fn.attrs.push_back(parse_generated<syntax::Attribute>(quote<"#[allow(clippy::needless_pass_by_value)]">()));
   for (syntax::Attribute& attr : inner.attrs) inner_fn.attrs.push_back(std::move(attr));
   inner_fn.vis = std::move(inner.vis);
-  inner_fn.defaultness = inner.defaultness;
+  // `default` (specialization) belongs to the trait method, which keeps it;
+  // a free function cannot be `default`.
   inner_fn.sig = std::move(inner.sig);
   inner_fn.block = std::move(inner.block);
   syntax::Stmt inner_stmt{syntax::box(syntax::Item{std::move(inner_fn)})};
