@@ -99,6 +99,13 @@ impl<T: Copy + Into<u64>> PinnedDrop for Shape<T> {
             Self::Square { side, seen } => ((*side).into() * 10, seen),
             Self::Empty(seen) => (0, seen),
         };
+        // The same patterns inside a macro's arguments.
+        let kind = [
+            matches!(*self, Self::Circle(..)),
+            matches!(*self, Self::Square { .. }),
+            matches!(&*self, Self::Empty(_)),
+        ];
+        assert_eq!(kind.iter().filter(|&&k| k).count(), 1);
         seen.borrow_mut().push(value);
     }
 }
@@ -127,6 +134,7 @@ enum Sized3<'a, T: Copy + Into<u64>, const N: usize> {
 #[pinned_drop]
 impl<'a, T: Copy + Into<u64>, const N: usize> PinnedDrop for Sized3<'a, T, N> {
     fn drop(self: Pin<&mut Self>) {
+        assert!(!matches!(*self, Self::Named { .. }) || !matches!(*self, Self::Tuple(..)));
         let (log, items, scale) = match &*self {
             Self::Named { log, items } => (*log, *items, 1),
             Self::Tuple(log, items) => (*log, *items, 10),
@@ -135,6 +143,7 @@ impl<'a, T: Copy + Into<u64>, const N: usize> PinnedDrop for Sized3<'a, T, N> {
         // Built through `Self`, so of the type of `self`; forgotten, since
         // dropping it would run this destructor again.
         let rebuilt = Self::Named { log, items };
+        assert!(matches!(rebuilt, Self::Named { log: l, .. } if std::ptr::eq(l, log)));
         let Self::Named { items: copied, .. } = &rebuilt else {
             unreachable!()
         };
@@ -158,6 +167,7 @@ impl<'a, T: Copy, const N: usize> PinnedDrop for Borrowing<'a, T, N> {
     fn drop(self: Pin<&mut Self>) {
         let Self { log, items } = &*self;
         let again = Self { log, items: *items };
+        assert!(matches!(again, Self { log: l, .. } if std::ptr::eq(l, *log)));
         log.borrow_mut()
             .push(format!("{} and {}", items.len(), again.items.len()));
         std::mem::forget(again);

@@ -86,7 +86,7 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Type, "Self<X>::A", "Self<X>::A"},
       {Node::Type, "::Self::A", "::Self::A"},
       {Node::Type, "a::Self", "a::Self"},
-      {Node::Type, "m!(Self)", "m!(Struct<T>)"},
+      {Node::Type, "m!(Self)", "m!(Struct::<T>)"},
       {Node::Type, "Self", "Struct", "Struct"},
       {Node::Type, "Self", "a::Struct<'a, T, N>", "a::Struct<'a, T, N>"},
       // Expressions and paths.
@@ -105,9 +105,19 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Expr, "self as Self", "__self as Struct<T>"},
       // Macro invocations: token-level rewriting unless they contain `fn`.
       {Node::Expr, "println!(\"{}\", self.a)", "println!(\"{}\", __self.a)"},
-      {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)"},
-      {Node::Expr, "m!(Self)", "m!(Struct<T>)"},
-      {Node::Expr, "m!([self], {Self: self})", "m!([__self], {Struct<T>: __self})"},
+      {Node::Expr, "m!(Self::X)", "m!(Struct::<T>::X)"},
+      {Node::Expr, "m!(Self)", "m!(Struct::<T>)"},
+      {Node::Expr, "m!([self], {Self: self})", "m!([__self], {Struct::<T>: __self})"},
+      // In macro arguments (expressions, patterns or types alike) `Self` takes
+      // the expression form, which rustc accepts in all three; struct paths
+      // put lifetime arguments on the variant as outside macros.
+      {Node::Expr, "matches!(x, Self::V { .. } | Self::W(_) | Self::U)",
+       "matches!(x, E::<T>::V { .. } | E::<T>::W(_) | E::<T>::U)", "E<T>"},
+      {Node::Expr, "matches!(x, Self::V { .. } | Self::W(_))", "matches!(x, E::V { .. } | E::W(_))", "E"},
+      {Node::Expr, "m!(Self::V { a }, Self::V(b), Self::new(), Self { c })",
+       "m!(E::V::<'a, T> { a }, E::<'a, T>::V(b), E::<'a, T>::new(), E::<'a, T> { c })", "E<'a, T>"},
+      {Node::Expr, "m!(Self::V::W {}, Self::V)", "m!(E::<'a>::V::W {}, E::<'a>::V)", "E<'a>"},
+      {Node::Expr, "m!(Self)", "m!(a::B::<C>::E::<'a>)", "a::B<C>::E<'a>"},
       {Node::Expr, "m!(self::f())", "m!(__self::f())"},
       {Node::Expr, "m!(fn f(&self) {} self.a)", "m!(fn f(&self) {} self.a)"},
       {Node::Expr, "m!((fn) Self self)", "m!((fn) Self self)"},
@@ -119,7 +129,7 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Pat, "Self", "Struct::<T>"},
       {Node::Pat, "Self::A | Self::B(_)", "<Struct<T>>::A | Struct::<T>::B(_)"},
       {Node::Pat, "Self(a, Self::V { b })", "Struct::<T>(a, Struct::<T>::V { b })"},
-      {Node::Pat, "m!(Self)", "m!(Struct<T>)"},
+      {Node::Pat, "m!(Self)", "m!(Struct::<T>)"},
       // Lifetime arguments go on the variant of a struct path (rustc refuses
       // them on the enum there), elsewhere on the type as for any path.
       {Node::Expr, "Self::V { a }", "E::V::<'a, T, N> { a }", "E<'a, T, N>"},
@@ -142,7 +152,7 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Block, "{ impl S { fn g(self) -> Self { self } } }", "{ impl S { fn g(self) -> Self { self } } }"},
       {Node::Block, "{ struct X(Box<Self>); const C: Self = Self; }", "{ struct X(Box<Self>); const C: Self = Self; }"},
       {Node::Block, "{ macro_rules! m { () => { self.a + Self::C } } }",
-       "{ macro_rules! m { () => { __self.a + <Struct<T>>::C } } }"},
+       "{ macro_rules! m { () => { __self.a + Struct::<T>::C } } }"},
       {Node::Block, "{ macro_rules! m { () => { fn f(&self) {} } } }",
        "{ macro_rules! m { () => { fn f(&self) {} } } }"},
       // Generics and bounds.
@@ -222,7 +232,8 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
       {Node::Expr, "Self", "Struct::<T>", "SccSSS"},
       {Node::Expr, "Self::V", "<Struct<T>>::V", "SSSSSSuuu"},
       {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)", "SccSSSccu.."},
-      {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)", "uuuSSSSSSuuu"},
+      {Node::Expr, "m!(Self::X)", "m!(Struct::<T>::X)", "uuuSSSSSSuuu"},
+      {Node::Expr, "m!(Self::V {})", "m!(E::V::<'a> {})", "uuuSuuuSSSSSSu", "E<'a>"},
       {Node::Expr, "m!(self)", "m!(__self)", "uuuu"},
       {Node::Expr, "Self::V { a }", "E::V::<'a> { a }", "SccuccSSSSuu", "E<'a>"},
   };
@@ -266,9 +277,9 @@ TEST(VisitTokenStream, ReportsWhetherItChangedAnything) {
   };
   const TokCase cases[] = {
       {"a + b::c (d [e])", false, "a + b::c (d [e])"},
-      {"Self::new()", true, "<Struct<T>>::new()"},
-      {"Self: Tr", true, "Struct<T>: Tr"},
-      {"Self", true, "Struct<T>"},
+      {"Self::new()", true, "Struct::<T>::new()"},
+      {"Self: Tr", true, "Struct::<T>: Tr"},
+      {"Self", true, "Struct::<T>"},
       {"x(((self)))", true, "x(((__self)))"},
       {"self::f", true, "__self::f"},
       {"__self selfish r#Selfish", false, "__self selfish r#Selfish"},
@@ -287,7 +298,7 @@ TEST(VisitTokenStream, ReportsWhetherItChangedAnything) {
   TokenStream tokens;
   tokens.ident("Self").punct(':', Spacing::Alone).punct(':', Spacing::Alone).ident("x");
   EXPECT_TRUE(visitor.visit_token_stream(tokens));
-  EXPECT_TOKENS(tokens, "Struct<T> : : x");
+  EXPECT_TOKENS(tokens, "Struct::<T> : : x");
 }
 
 TEST(ContainsFn, FindsFnAtAnyDepth) {
