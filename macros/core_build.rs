@@ -59,6 +59,8 @@ const NEEDS: &str = "vantrel-macros compiles its C++20 core with the host's C++ 
 
 /// Lines of a failing command's output that are shown, per command.
 const SHOWN_LINES: usize = 40;
+/// Lines of the probe's output in a set-up error.
+const PROBE_LINES: usize = 8;
 /// Failing units whose diagnostics are shown; the others are only named.
 const SHOWN_UNITS: usize = 3;
 
@@ -72,9 +74,6 @@ pub fn build(src_dir: &Path) {
     let mut vars = Vars::new(&|name| env::var(name).ok());
     let tc = Toolchain::from_env(&mut vars);
     let no_unity = vars.var("VANTREL_NO_UNITY").map_or(false, |v| v == "1");
-    for var in &vars.consulted {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
 
     let mut sources = Vec::new();
     collect_sources(&src_dir, &mut sources);
@@ -153,7 +152,12 @@ pub fn build(src_dir: &Path) {
         ));
     }
 
-    // Cargo scans a directory for changes recursively.
+    // Printed only now: a failed build script runs again anyway, and a
+    // set-up error stays the only output. Cargo scans a directory for
+    // changes recursively.
+    for var in &vars.consulted {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
     println!("cargo:rerun-if-changed={}", src_dir.display());
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={LIB_NAME}");
@@ -232,17 +236,22 @@ impl<'a> Vars<'a> {
     /// The first set of `<var>_<triple>`, `<var>_<triple_with_underscores>`,
     /// `<kind>_<var>` and `<var>`, with its name.
     fn tool_var(&mut self, var: &str, triple: &str, kind: &str) -> Option<(String, String)> {
-        let mut names = Vec::new();
-        if !triple.is_empty() {
-            names.push(format!("{var}_{triple}"));
-            names.push(format!("{var}_{}", triple.replace('-', "_")));
-        }
-        names.push(format!("{kind}_{var}"));
-        names.push(var.to_owned());
-        names
+        tool_var_names(var, triple, kind)
             .into_iter()
             .find_map(|name| self.var(&name).map(|value| (name, value)))
     }
+}
+
+/// The variables that name a tool, in lookup order.
+fn tool_var_names(var: &str, triple: &str, kind: &str) -> Vec<String> {
+    let mut names = Vec::new();
+    if !triple.is_empty() {
+        names.push(format!("{var}_{triple}"));
+        names.push(format!("{var}_{}", triple.replace('-', "_")));
+    }
+    names.push(format!("{kind}_{var}"));
+    names.push(var.to_owned());
+    names
 }
 
 /// The compiler, archiver and C++ runtime the core is built with.
@@ -256,6 +265,8 @@ struct Toolchain {
     cxx_args: Vec<String>,
     /// Where `cxx` comes from: the variable that named it, or `default`.
     cxx_origin: String,
+    /// The variables that may name the compiler, in lookup order.
+    cxx_vars: Vec<String>,
     cxxflags: Vec<String>,
     ar: String,
     ar_args: Vec<String>,
@@ -330,6 +341,7 @@ impl Toolchain {
             cxx,
             cxx_args,
             cxx_origin,
+            cxx_vars: tool_var_names("CXX", &target, kind),
             cxxflags,
             ar,
             ar_args: ar_words,
@@ -537,7 +549,7 @@ fn probe_verdict(
     outcome: io::Result<Output>,
 ) -> Result<(), String> {
     let origin = if tc.cxx_origin == "default" {
-        "the default, no CXX is set".to_owned()
+        format!("the default; none of {} is set", tc.cxx_vars.join(", "))
     } else {
         format!("from {}", tc.cxx_origin)
     };
@@ -547,15 +559,12 @@ fn probe_verdict(
             "the C++ compiler `{}` ({origin}) cannot compile C++20.\ntried: {}\n{}",
             tc.cxx,
             shell_words(argv),
-            excerpt(&output_text(&output), 12).trim_end()
+            excerpt(&output_text(&output), PROBE_LINES).trim_end()
         ),
-        Err(e) => {
-            let program = argv[0].to_string_lossy();
-            format!(
-                "cannot run `{program}` ({origin}): {e}.\ntried: {}",
-                shell_words(argv)
-            )
-        }
+        Err(e) => match &tc.launcher {
+            Some(launcher) => format!("cannot run the compiler launcher `{launcher}`: {e}."),
+            None => format!("cannot run the C++ compiler `{}` ({origin}): {e}.", tc.cxx),
+        },
     };
     Err(format!("{what}\n{NEEDS}."))
 }

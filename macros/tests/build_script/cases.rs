@@ -434,7 +434,7 @@ fn probe_accepts_cxx20_and_explains_anything_older() {
     let lines: Vec<&str> = message.lines().collect();
     assert_eq!(
         lines[0],
-        "the C++ compiler `c++` (the default, no CXX is set) cannot compile C++20."
+        "the C++ compiler `c++` (the default; none of CXX_x86_64-unknown-linux-gnu, CXX_x86_64_unknown_linux_gnu, HOST_CXX, CXX is set) cannot compile C++20."
     );
     assert!(
         lines[1].starts_with("tried: c++ -std=c++20 -fPIC -O0 -I"),
@@ -443,29 +443,43 @@ fn probe_accepts_cxx20_and_explains_anything_older() {
     assert!(lines[1].contains(" -std=c++17 "), "{message}");
     assert!(lines[2].contains("C++20 is not enabled"), "{message}");
     assert!(lines.last().unwrap().starts_with(NEEDS), "{message}");
-    assert!(lines.len() <= 3 + 13 + 1, "{message}");
+    assert!(lines.len() <= 2 + PROBE_LINES + 2, "{message}");
 }
 
 #[test]
-fn probe_names_a_missing_compiler_and_its_variable() {
-    let (tc, _) = choose(LINUX, &[("HOST_CXX", "no-such-c++ -m64")]);
-    let argv = tc.compile_command(
-        "-O0",
-        Path::new("/src"),
-        Path::new("p.cpp"),
-        Path::new("p.o"),
-    );
-    let message = probe_verdict(&tc, &argv, run(&argv)).unwrap_err();
-    let lines: Vec<&str> = message.lines().collect();
-    assert!(
-        lines[0].starts_with("cannot run `no-such-c++` (from HOST_CXX): "),
-        "{message}"
-    );
-    assert!(
-        lines[1].starts_with("tried: no-such-c++ -m64 -std=c++20 "),
-        "{message}"
-    );
-    assert_eq!(lines[2..], [format!("{NEEDS}.")]);
+fn probe_names_a_missing_compiler_and_where_it_came_from() {
+    // (platform, variables, the message's first line without the OS error)
+    let rows: &[(Pairs, Pairs, &str)] = &[
+        (
+            LINUX,
+            &[("HOST_CXX", "no-such-c++ -m64")],
+            "cannot run the C++ compiler `no-such-c++` (from HOST_CXX): ",
+        ),
+        (
+            MSVC,
+            &[],
+            "cannot run the C++ compiler `cl.exe` (the default; none of \
+             CXX_x86_64-pc-windows-msvc, CXX_x86_64_pc_windows_msvc, HOST_CXX, CXX is set): ",
+        ),
+        (
+            LINUX,
+            &[("RUSTC_WRAPPER", "/no/such/sccache")],
+            "cannot run the compiler launcher `/no/such/sccache`: ",
+        ),
+    ];
+    for (platform, vars, first) in rows {
+        let (tc, _) = choose(platform, vars);
+        let argv = tc.compile_command(
+            "-O0",
+            Path::new("/src"),
+            Path::new("p.cpp"),
+            Path::new("p.o"),
+        );
+        let message = probe_verdict(&tc, &argv, run(&argv)).unwrap_err();
+        let lines: Vec<&str> = message.lines().collect();
+        assert!(lines[0].starts_with(first), "{message}");
+        assert_eq!(lines[1..], [format!("{NEEDS}.")], "{message}");
+    }
 }
 
 #[test]
