@@ -541,7 +541,7 @@ pub use vantrel_macros::vantrel;
 /// ```compile_fail,E0277
 /// use vantrel::vantrel;
 ///
-/// #[vantrel(PinnedDrop)] // error: the trait bound `Item: _vantrel::__private::PinnedDrop` is not satisfied
+/// #[vantrel(PinnedDrop)] // error: add `#[pinned_drop] impl PinnedDrop for Item` (on Rust 1.78 and newer; older compilers say that `Item` does not implement a hidden `PinnedDrop` trait)
 /// struct Item {
 ///     #[pin]
 ///     field: u8,
@@ -676,6 +676,18 @@ pub mod __private {
     /// Users write it as `#[pinned_drop] impl PinnedDrop for Item { fn drop(self:
     /// Pin<&mut Self>) { ... } }`; the macro turns it into an implementation of
     /// this trait that only the generated `Drop` implementation calls.
+    ///
+    /// An item that asks for `PinnedDrop` without that block fails to
+    /// implement this trait; where the compiler supports it, the error says
+    /// what to write instead of naming this hidden path.
+    #[cfg_attr(
+        vantrel_diagnostic_namespace,
+        diagnostic::on_unimplemented(
+            message = "add `#[pinned_drop] impl PinnedDrop for {Self}`: the `PinnedDrop` argument asks for it",
+            label = "`PinnedDrop` needs a `#[pinned_drop]` impl",
+            note = "the impl is `#[pinned_drop] impl PinnedDrop for {Self} {{ fn drop(self: Pin<&mut Self>) {{ ... }} }}`; without a pinned destructor, remove the `PinnedDrop` argument"
+        )
+    )]
     pub trait PinnedDrop {
         /// Runs the destructor of the pinned value.
         ///
