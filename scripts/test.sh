@@ -119,6 +119,22 @@ fi
 cargo package --offline --allow-dirty -p vantrel-macros
 echo "$(wc -l <<<"$package_list") files, the C++ core's sources among them; the package builds"
 
+step "Packaging: vantrel carries its README and build script, not the fixture runner"
+package_list="$(cargo package --list --offline --allow-dirty -p vantrel)"
+for file in README.md build.rs src/lib.rs; do
+  grep -qxF "$file" <<<"$package_list" || { echo "error: vantrel/$file is not in the package" >&2; exit 1; }
+done
+if grep '^tests/fixtures/' <<<"$package_list"; then
+  echo "error: the vantrel package ships tests/fixtures without the fixture crates" >&2
+  exit 1
+fi
+# What a registry shows must hold outside the repository.
+if grep -nE 'not published|scripts/' vantrel/README.md; then
+  echo "error: vantrel/README.md (the package's readme) points into the repository" >&2
+  exit 1
+fi
+echo "$(wc -l <<<"$package_list") files"
+
 step "Oldest supported Rust: Debian's rustc (scripts/msrv.sh)"
 bash scripts/msrv.sh
 # ---- Docs, expand tool, packaging, oldest Rust (end) ----
