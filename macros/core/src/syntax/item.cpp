@@ -553,6 +553,11 @@ Result<Item> parse_impl(ParseStream& ps, std::vector<Attribute> attrs) {
   }
   VT_TRY(first, parse_type(ps));
   if (ps.peek_keyword("for")) {
+    // A trait path from a macro_rules `$p:path` arrives in an invisible group.
+    while (auto* group = std::get_if<TypeGroup>(&first.kind)) {
+      Type inner = std::move(*group->elem);
+      first = std::move(inner);
+    }
     auto* tp = std::get_if<TypePath>(&first.kind);
     if (!tp || tp->qself) return Error::spanned(to_token_stream(first), "expected trait path");
     VT_TRY(for_token, ps.parse_keyword("for"));
