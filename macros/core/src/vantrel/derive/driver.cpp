@@ -63,6 +63,8 @@ Result<syntax::Item> parse_input(const TokenStream& input) {
 Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const syntax::Visibility& vis,
                               const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind) {
   VT_TRY(args, args::parse_args(attrs));
+  // Generated code prints nothing for an empty `<>` or a bare `where`.
+  generics.forget_empty_delimiters();
 
   const syntax::Ident* given[] = {args.project ? &*args.project : nullptr,
                                   args.project_ref ? &*args.project_ref : nullptr, args.project_replace.ident()};
