@@ -73,6 +73,7 @@ echo "${#cxx_files[@]} files formatted"
 step "Format: rustfmt"
 cargo fmt --all --check
 cargo fmt --all --check --manifest-path ui/Cargo.toml
+cargo fmt --all --check --manifest-path ui/edition2015/Cargo.toml
 
 for cxx in g++ clang++; do
   if [[ "$cxx" == g++ ]]; then dir="$BUILD/gcc"; else dir="$BUILD/clang"; fi

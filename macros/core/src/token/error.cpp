@@ -9,9 +9,8 @@ Error Error::spanned(TokenRange tokens, std::string message) {
 
 TokenStream Error::to_compile_error() const {
   TokenStream ts;
-  ts.reserve(9);
-  ts.puncts("::", start).ident("core", start).puncts("::", start).ident("compile_error", start);
-  ts.punct('!', Spacing::Alone, start);
+  ts.reserve(4);
+  ts.ident("compile_error", start).punct('!', Spacing::Alone, start);
   size_t g = ts.open_group(Delimiter::Brace, end);
   ts.literal(string_literal(message), end);
   ts.close_group(g);

@@ -23,8 +23,12 @@ struct Error {
   // the sequence is empty.
   static Error spanned(TokenRange tokens, std::string message);
 
-  // The compile-error form: `::core::compile_error!{"message"}`, the path and
-  // `!` at `start`, the literal and its brace group at `end`.
+  // The compile-error form: `compile_error!{"message"}`, the name and `!` at
+  // `start`, the literal and its brace group at `end`. The name is not
+  // written as a path from the root: the tokens carry the user's spans, so
+  // the path would resolve in the user's edition, and in a 2015 crate
+  // `::core` names the crate root. The prelude's `compile_error!` resolves in
+  // every edition, also in `no_std` crates and `no_implicit_prelude` modules.
   TokenStream to_compile_error() const;
 };
 
