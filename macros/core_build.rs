@@ -436,8 +436,17 @@ fn prefixed(flag: &str, path: &Path) -> OsString {
     arg
 }
 
-/// Appends every `.cpp`, `.h` and `.def` file below `dir`.
+/// Parts of the core (paths relative to its `src` directory) that only the
+/// file-expansion tool runs: the lexer and the tool's own entry point. The
+/// proc macro receives its tokens from the compiler, so its build leaves
+/// them out.
+const TOOL_ONLY: &[&str] = &["lex", "tools"];
+
+/// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
+/// `TOOL_ONLY` parts when building the proc-macro crate).
 fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let root = dir.to_path_buf();
+    let macro_crate = env::var("CARGO_PKG_NAME").map_or(false, |n| n == "vantrel-macros");
     let mut pending = vec![dir.to_path_buf()];
     while let Some(dir) = pending.pop() {
         let entries = fs::read_dir(&dir)
@@ -446,6 +455,13 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
             let path = entry
                 .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
                 .path();
+            if macro_crate
+                && path.strip_prefix(&root).map_or(false, |rel| {
+                    TOOL_ONLY.iter().any(|skip| rel == Path::new(skip))
+                })
+            {
+                continue;
+            }
             if path.is_dir() {
                 pending.push(path);
             } else if path

@@ -19,6 +19,11 @@ TokenStream Error::to_compile_error() const {
 
 void internal_error(const std::string& message) { throw InternalError(message); }
 
+void result_misuse(bool wanted_value) {
+  internal_error(wanted_value ? "the value of a failed Result was taken"
+                              : "the error of a successful Result was taken");
+}
+
 std::string string_literal(std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
