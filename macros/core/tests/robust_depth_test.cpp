@@ -198,11 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kPinnedDrop + repeat("{", kDeep) + repeat("}", kDeep) + " } }", "nesting too deep"},
         DeepCase{"GroupsInMacroCall", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "m!" + kOpen + "self" + kClose + "; } }",
                  ""},
-        // 100,000 chained binary operators.
-        DeepCase{"ChainInArrayLength", VANTREL_MACRO_VANTREL, "\nstruct S { #[pin] a: [u8; " + kChain + "] }",
-                 "nesting too deep"},
-        DeepCase{"ChainInDropBody", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "let x = " + kChain + "; } }",
-                 "nesting too deep"},
+        // 100,000 chained binary operators: a chain is no nesting, it expands.
+        DeepCase{"ChainInArrayLength", VANTREL_MACRO_VANTREL, "\nstruct S { #[pin] a: [u8; " + kChain + "] }", ""},
+        DeepCase{"ChainInDropBody", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "let x = " + kChain + "; } }", ""},
         DeepCase{"ChainInMacroCall", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "m!(" + kChain + "); } }", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
