@@ -17,7 +17,9 @@
 //!
 //! Two command-line dialects: GCC/clang (`-std=c++20 -c -o`, `ar crs`,
 //! `lib*.a`), and MSVC (`cl.exe` or `clang-cl`: `/std:c++20 /EHsc /c /Fo`,
-//! `lib.exe /OUT:`, `*.lib`), chosen by cargo's target environment.
+//! `lib.exe /OUT:`, `*.lib`), chosen by cargo's target environment. Windows
+//! objects use the big COFF format (`-Wa,-mbig-obj`, `/bigobj`): the core's
+//! template-heavy units exceed the plain format's limits.
 //! Optimisation follows cargo's `OPT_LEVEL` (level 0 is `-Og` under GCC,
 //! which compiles the core faster than `-O0` and runs it about ten times
 //! faster; other compilers get `-O0`) and translation units compile in
@@ -270,9 +272,10 @@ struct Toolchain {
     cxxflags: Vec<String>,
     ar: String,
     ar_args: Vec<String>,
-    /// Position-independent code, which every target but Windows needs for
-    /// the proc macro's shared library.
-    pic: bool,
+    /// A Windows target: all code is position independent there (no
+    /// `-fPIC`), and objects use the big-object COFF format, as the core's
+    /// template-heavy objects exceed the limits of the plain one.
+    windows: bool,
     /// MSVC: the static C runtime (`/MT`), when the target uses it.
     crt_static: bool,
     /// The `rustc-link-lib` value of the C++ runtime, if one is linked.
@@ -345,7 +348,7 @@ impl Toolchain {
             cxxflags,
             ar,
             ar_args: ar_words,
-            pic: os != "windows",
+            windows: os == "windows",
             crt_static: vars
                 .cargo("CARGO_CFG_TARGET_FEATURE")
                 .split(',')
@@ -364,9 +367,14 @@ impl Toolchain {
         match self.dialect {
             Dialect::Gnu => {
                 argv.push("-std=c++20".into());
-                if self.pic {
-                    argv.push("-fPIC".into());
-                }
+                argv.push(
+                    if self.windows {
+                        "-Wa,-mbig-obj"
+                    } else {
+                        "-fPIC"
+                    }
+                    .into(),
+                );
                 argv.push(opt.into());
                 argv.push(prefixed("-I", include));
                 argv.extend(self.cxxflags.iter().map(OsString::from));
@@ -374,7 +382,7 @@ impl Toolchain {
                 argv.extend(["-c".into(), src.into(), "-o".into(), obj.into()]);
             }
             Dialect::Msvc => {
-                argv.extend(["/nologo", "/std:c++20", "/EHsc"].map(OsString::from));
+                argv.extend(["/nologo", "/std:c++20", "/EHsc", "/bigobj"].map(OsString::from));
                 argv.push(if self.crt_static { "/MT" } else { "/MD" }.into());
                 argv.push(opt.into());
                 argv.push(prefixed("/I", include));
