@@ -56,8 +56,8 @@ const LIB_NAME: &str = "vantrel_core";
 /// What the core needs, and how to choose another compiler: the end of every
 /// set-up error.
 const NEEDS: &str = "vantrel-macros compiles its C++20 core with the host's C++ compiler: \
-     it needs g++ 10, clang 12 or MSVC 19.29 (Visual Studio 2019 16.11) or newer; \
-     choose one with CXX (e.g. CXX=clang++), its flags with CXXFLAGS";
+     it needs g++ 11, clang 14 or MSVC 19.29 (Visual Studio 2019 16.11) or newer; \
+     choose one with CXX, or HOST_CXX when cross-compiling (e.g. CXX=clang++), its flags with CXXFLAGS";
 
 /// Lines of a failing command's output that are shown, per command.
 const SHOWN_LINES: usize = 40;
@@ -564,7 +564,7 @@ fn probe_verdict(
     let what = match outcome {
         Ok(output) if output.status.success() => return Ok(()),
         Ok(output) => format!(
-            "the C++ compiler `{}` ({origin}) cannot compile C++20.\ntried: {}\n{}",
+            "the C++ compiler `{}` ({origin}) fails on a small C++20 test program.\ntried: {}\n{}",
             tc.cxx,
             shell_words(argv),
             excerpt(&output_text(&output), PROBE_LINES).trim_end()

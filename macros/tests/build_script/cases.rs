@@ -434,7 +434,7 @@ fn probe_accepts_cxx20_and_explains_anything_older() {
     let lines: Vec<&str> = message.lines().collect();
     assert_eq!(
         lines[0],
-        "the C++ compiler `c++` (the default; none of CXX_x86_64-unknown-linux-gnu, CXX_x86_64_unknown_linux_gnu, HOST_CXX, CXX is set) cannot compile C++20."
+        "the C++ compiler `c++` (the default; none of CXX_x86_64-unknown-linux-gnu, CXX_x86_64_unknown_linux_gnu, HOST_CXX, CXX is set) fails on a small C++20 test program."
     );
     assert!(
         lines[1].starts_with("tried: c++ -std=c++20 -fPIC -O0 -I"),
