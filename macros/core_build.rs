@@ -144,8 +144,12 @@ pub fn build(src_dir: &Path) {
     let _ = fs::remove_file(&lib);
     let objs: Vec<PathBuf> = units.into_iter().map(|(_, obj)| obj).collect();
     let argv = tc.archive_command(&lib, &objs);
-    let output = run(&argv)
-        .unwrap_or_else(|e| fail(&format!("cannot run `{}`: {e}", shell_words(&argv[..1]))));
+    let output = run(&argv).unwrap_or_else(|e| {
+        fail(&format!(
+            "cannot run the archiver `{}`: {e}. Choose one with AR",
+            shell_words(&argv[..1])
+        ))
+    });
     if !output.status.success() {
         fail(&format!(
             "`{}` failed:\n{}",
