@@ -17,7 +17,9 @@
 //!
 //! Two command-line dialects: GCC/clang (`-std=c++20 -c -o`, `ar crs`,
 //! `lib*.a`), and MSVC (`cl.exe` or `clang-cl`: `/std:c++20 /EHsc /c /Fo`,
-//! `lib.exe /OUT:`, `*.lib`), chosen by cargo's target environment.
+//! `lib.exe /OUT:`, `*.lib`), chosen by cargo's target environment. Windows
+//! objects use the big COFF format (`-Wa,-mbig-obj`, `/bigobj`): the core's
+//! template-heavy units exceed the plain format's limits.
 //! Optimisation follows cargo's `OPT_LEVEL` (level 0 is `-Og` under GCC,
 //! which compiles the core faster than `-O0` and runs it about ten times
 //! faster; other compilers get `-O0`) and translation units compile in
@@ -54,8 +56,8 @@ const LIB_NAME: &str = "vantrel_core";
 /// What the core needs, and how to choose another compiler: the end of every
 /// set-up error.
 const NEEDS: &str = "vantrel-macros compiles its C++20 core with the host's C++ compiler: \
-     it needs g++ 10, clang 12 or MSVC 19.29 (Visual Studio 2019 16.11) or newer; \
-     choose one with CXX (e.g. CXX=clang++), its flags with CXXFLAGS";
+     it needs g++ 11, clang 14 or MSVC 19.29 (Visual Studio 2019 16.11) or newer; \
+     choose one with CXX, or HOST_CXX when cross-compiling (e.g. CXX=clang++), its flags with CXXFLAGS";
 
 /// Lines of a failing command's output that are shown, per command.
 const SHOWN_LINES: usize = 40;
@@ -142,8 +144,12 @@ pub fn build(src_dir: &Path) {
     let _ = fs::remove_file(&lib);
     let objs: Vec<PathBuf> = units.into_iter().map(|(_, obj)| obj).collect();
     let argv = tc.archive_command(&lib, &objs);
-    let output = run(&argv)
-        .unwrap_or_else(|e| fail(&format!("cannot run `{}`: {e}", shell_words(&argv[..1]))));
+    let output = run(&argv).unwrap_or_else(|e| {
+        fail(&format!(
+            "cannot run the archiver `{}`: {e}. Choose one with AR",
+            shell_words(&argv[..1])
+        ))
+    });
     if !output.status.success() {
         fail(&format!(
             "`{}` failed:\n{}",
@@ -270,9 +276,10 @@ struct Toolchain {
     cxxflags: Vec<String>,
     ar: String,
     ar_args: Vec<String>,
-    /// Position-independent code, which every target but Windows needs for
-    /// the proc macro's shared library.
-    pic: bool,
+    /// A Windows target: all code is position independent there (no
+    /// `-fPIC`), and objects use the big-object COFF format, as the core's
+    /// template-heavy objects exceed the limits of the plain one.
+    windows: bool,
     /// MSVC: the static C runtime (`/MT`), when the target uses it.
     crt_static: bool,
     /// The `rustc-link-lib` value of the C++ runtime, if one is linked.
@@ -345,7 +352,7 @@ impl Toolchain {
             cxxflags,
             ar,
             ar_args: ar_words,
-            pic: os != "windows",
+            windows: os == "windows",
             crt_static: vars
                 .cargo("CARGO_CFG_TARGET_FEATURE")
                 .split(',')
@@ -364,9 +371,14 @@ impl Toolchain {
         match self.dialect {
             Dialect::Gnu => {
                 argv.push("-std=c++20".into());
-                if self.pic {
-                    argv.push("-fPIC".into());
-                }
+                argv.push(
+                    if self.windows {
+                        "-Wa,-mbig-obj"
+                    } else {
+                        "-fPIC"
+                    }
+                    .into(),
+                );
                 argv.push(opt.into());
                 argv.push(prefixed("-I", include));
                 argv.extend(self.cxxflags.iter().map(OsString::from));
@@ -374,7 +386,7 @@ impl Toolchain {
                 argv.extend(["-c".into(), src.into(), "-o".into(), obj.into()]);
             }
             Dialect::Msvc => {
-                argv.extend(["/nologo", "/std:c++20", "/EHsc"].map(OsString::from));
+                argv.extend(["/nologo", "/std:c++20", "/EHsc", "/bigobj"].map(OsString::from));
                 argv.push(if self.crt_static { "/MT" } else { "/MD" }.into());
                 argv.push(opt.into());
                 argv.push(prefixed("/I", include));
@@ -572,7 +584,7 @@ fn probe_verdict(
     let what = match outcome {
         Ok(output) if output.status.success() => return Ok(()),
         Ok(output) => format!(
-            "the C++ compiler `{}` ({origin}) cannot compile C++20.\ntried: {}\n{}",
+            "the C++ compiler `{}` ({origin}) fails on a small C++20 test program.\ntried: {}\n{}",
             tc.cxx,
             shell_words(argv),
             excerpt(&output_text(&output), PROBE_LINES).trim_end()

@@ -140,6 +140,7 @@ step "Oldest supported Rust: Debian's rustc (scripts/msrv.sh)"
 bash scripts/msrv.sh
 # ---- Docs, expand tool, packaging, oldest Rust (end) ----
 
+step "Portability: the core with MinGW-w64 g++ (Windows headers)"; bash scripts/portability.sh
 step "clang-tidy"
 mapfile -t tidy_files < <(find macros/core/src -type f -name '*.cpp' | sort)
 printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy -p "$BUILD/clang" --quiet

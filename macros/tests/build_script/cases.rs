@@ -345,14 +345,14 @@ fn command_lines_of_each_dialect() {
             "ar crs /out/libvantrel_core.a /out/a.o",
             None,
         ),
-        // MinGW: the GNU dialect without `-fPIC` (all Windows code is
-        // position independent), libstdc++ linked dynamically unless
-        // asked for statically.
+        // MinGW: the GNU dialect, big COFF objects instead of `-fPIC` (all
+        // Windows code is position independent), libstdc++ linked
+        // dynamically unless asked for statically.
         (
             MINGW,
             &[],
             "-O2",
-            "c++ -std=c++20 -O2 -I/src -MMD -MF /out/a.d -c /src/a.cpp -o /out/a.o",
+            "c++ -std=c++20 -Wa,-mbig-obj -O2 -I/src -MMD -MF /out/a.d -c /src/a.cpp -o /out/a.o",
             "ar crs /out/libvantrel_core.a /out/a.o",
             Some("stdc++"),
         ),
@@ -364,7 +364,7 @@ fn command_lines_of_each_dialect() {
                 ("VANTREL_CXX_STDLIB", "static=stdc++"),
             ],
             "-O2",
-            "x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -I/src -MMD -MF /out/a.d -c /src/a.cpp -o /out/a.o",
+            "x86_64-w64-mingw32-g++-posix -std=c++20 -Wa,-mbig-obj -O2 -I/src -MMD -MF /out/a.d -c /src/a.cpp -o /out/a.o",
             "x86_64-w64-mingw32-ar crs /out/libvantrel_core.a /out/a.o",
             Some("static=stdc++"),
         ),
@@ -374,7 +374,7 @@ fn command_lines_of_each_dialect() {
             MSVC,
             &[],
             "/O2",
-            "cl.exe /nologo /std:c++20 /EHsc /MD /O2 /I/src /c /src/a.cpp /Fo/out/a.obj",
+            "cl.exe /nologo /std:c++20 /EHsc /bigobj /MD /O2 /I/src /c /src/a.cpp /Fo/out/a.obj",
             "lib.exe /nologo /OUT:/out/vantrel_core.lib /out/a.obj",
             None,
         ),
@@ -382,7 +382,7 @@ fn command_lines_of_each_dialect() {
             MSVC,
             &[("CARGO_CFG_TARGET_FEATURE", "crt-static,fxsr"), ("CXXFLAGS", "/W4")],
             "/Od",
-            "cl.exe /nologo /std:c++20 /EHsc /MT /Od /I/src /W4 /c /src/a.cpp /Fo/out/a.obj",
+            "cl.exe /nologo /std:c++20 /EHsc /bigobj /MT /Od /I/src /W4 /c /src/a.cpp /Fo/out/a.obj",
             "lib.exe /nologo /OUT:/out/vantrel_core.lib /out/a.obj",
             None,
         ),
@@ -390,7 +390,7 @@ fn command_lines_of_each_dialect() {
             MSVC,
             &[("CXX", "sccache clang-cl")],
             "/O1",
-            "sccache clang-cl /nologo /std:c++20 /EHsc /MD /O1 /I/src /c /src/a.cpp /Fo/out/a.obj",
+            "sccache clang-cl /nologo /std:c++20 /EHsc /bigobj /MD /O1 /I/src /c /src/a.cpp /Fo/out/a.obj",
             "llvm-lib /nologo /OUT:/out/vantrel_core.lib /out/a.obj",
             None,
         ),
@@ -434,7 +434,7 @@ fn probe_accepts_cxx20_and_explains_anything_older() {
     let lines: Vec<&str> = message.lines().collect();
     assert_eq!(
         lines[0],
-        "the C++ compiler `c++` (the default; none of CXX_x86_64-unknown-linux-gnu, CXX_x86_64_unknown_linux_gnu, HOST_CXX, CXX is set) cannot compile C++20."
+        "the C++ compiler `c++` (the default; none of CXX_x86_64-unknown-linux-gnu, CXX_x86_64_unknown_linux_gnu, HOST_CXX, CXX is set) fails on a small C++20 test program."
     );
     assert!(
         lines[1].starts_with("tried: c++ -std=c++20 -fPIC -O0 -I"),
