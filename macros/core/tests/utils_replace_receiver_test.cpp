@@ -120,6 +120,19 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Pat, "Self::A | Self::B(_)", "<Struct<T>>::A | Struct::<T>::B(_)"},
       {Node::Pat, "Self(a, Self::V { b })", "Struct::<T>(a, Struct::<T>::V { b })"},
       {Node::Pat, "m!(Self)", "m!(Struct<T>)"},
+      // Lifetime arguments go on the variant of a struct path (rustc refuses
+      // them on the enum there), elsewhere on the type as for any path.
+      {Node::Expr, "Self::V { a }", "E::V::<'a, T, N> { a }", "E<'a, T, N>"},
+      {Node::Pat, "Self::V { a, .. }", "E::V::<'a, T, N> { a, .. }", "E<'a, T, N>"},
+      {Node::Pat, "Self::V { a }", "m::E::V::<'_> { a }", "m::E<'_>"},
+      {Node::Expr, "Self { a }", "S::<'a, T, N> { a }", "S<'a, T, N>"},
+      {Node::Pat, "Self { a }", "S::<'a> { a }", "S<'a>"},
+      {Node::Pat, "Self::V(x)", "E::<'a, T, N>::V(x)", "E<'a, T, N>"},
+      {Node::Expr, "Self::V(x)", "<E<'a, T, N>>::V(x)", "E<'a, T, N>"},
+      {Node::Pat, "Self::V", "<E<'a>>::V", "E<'a>"},
+      {Node::Expr, "Self::V::<X> { a }", "E::<'a>::V::<X> { a }", "E<'a>"},
+      {Node::Expr, "Self::A::B { a }", "E::<'a>::A::B { a }", "E<'a>"},
+      {Node::Expr, "Self::V { a }", "E::<T, N>::V { a }", "E<T, N>"},
       // Statements, nested items and local macros.
       {Node::Block, "{ let x: Self = Self::new(); x.g(self) }",
        "{ let x: Struct<T> = <Struct<T>>::new(); x.g(__self) }"},
@@ -201,6 +214,7 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
     // For each output token: 'S' the span of `Self`, 'c' the call site, 'u'
     // the span of the same text in the input, '.' not checked.
     const char* spans;
+    const char* self_ty = "Struct<T>";
   };
   const SpanCase cases[] = {
       {Node::Type, "Self", "Struct<T>", "SSSS"},
@@ -210,10 +224,11 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
       {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)", "SccSSSccu.."},
       {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)", "uuuSSSSSSuuu"},
       {Node::Expr, "m!(self)", "m!(__self)", "uuuu"},
+      {Node::Expr, "Self::V { a }", "E::V::<'a> { a }", "SccuccSSSSuu", "E<'a>"},
   };
   for (const SpanCase& c : cases) {
     test::Lexed src = test::lex_ok(c.input);
-    TokenStream out = replace("Struct<T>", c.node, src);
+    TokenStream out = replace(c.self_ty, c.node, src);
     ASSERT_TOKENS(out, c.expected) << c.input;
     ASSERT_EQ(out.flat_size(), std::string_view(c.spans).size()) << c.input;
     Span self_span;

@@ -139,6 +139,34 @@ void ReplaceReceiver::self_to_expr_path(syntax::Path& path) const {
   }
 }
 
+void ReplaceReceiver::self_to_struct_path(syntax::Path& path) const {
+  // rustc refuses lifetime arguments on the enum segment of a variant's
+  // struct path (`E::<'a>::V { .. }`, E0109) and accepts them on the variant
+  // (`E::V::<'a> { .. }`). A type alias takes them only on its own segment,
+  // so without lifetimes the arguments stay there, as for any other path.
+  const bool variant_path = starts_with_self(path) && path.segments.size() == 2 && path.segments[1].arguments.is_none();
+  const syntax::PathSegment& last = self_ty_->path.segments.back();
+  const auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&last.arguments.kind);
+  bool has_lifetime = false;
+  if (args) {
+    for (const syntax::GenericArgument& arg : args->args) {
+      has_lifetime = has_lifetime || std::holds_alternative<syntax::Lifetime>(arg.kind);
+    }
+  }
+  if (!variant_path || !has_lifetime) {
+    self_to_expr_path(path);
+    return;
+  }
+  const Span span = path.segments[0].ident.span;
+  syntax::PathSegment variant = std::move(path.segments.items[1]);
+  path = self_ty(span).path;
+  variant.arguments = std::move(path.segments.items.back().arguments);
+  path.segments.items.back().arguments = syntax::PathArguments{};
+  std::get<syntax::AngleBracketedGenericArguments>(variant.arguments.kind).colon2 = syntax::Punct{};
+  path.segments.seps.push_back(syntax::Punct{});
+  path.segments.push_value(std::move(variant));
+}
+
 bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
   TokenStream self_tokens = syntax::to_token_stream(*self_ty_);
   TokenStream out;
@@ -168,12 +196,12 @@ void ReplaceReceiver::visit_expr_path(syntax::ExprPath& expr) {
 }
 
 void ReplaceReceiver::visit_expr_struct(syntax::ExprStruct& expr) {
-  self_to_expr_path(expr.path);
+  self_to_struct_path(expr.path);
   syntax::visit_expr_struct_mut(*this, expr);
 }
 
 void ReplaceReceiver::visit_pat_struct(syntax::PatStruct& pat) {
-  self_to_expr_path(pat.path);
+  self_to_struct_path(pat.path);
   syntax::visit_pat_struct_mut(*this, pat);
 }
 
