@@ -93,14 +93,20 @@ TEST(VantrelEntry, TheErrorLiteralEscapesTheMessage) {
 }
 
 TEST(PinnedDropEntry, InputThatIsNotAnImplBlockYieldsOnlyTheParseError) {
-  for (const char* item : {"struct S;", "fn drop(self: Pin<&mut Self>) {}", "impl PinnedDrop for S {} extra"}) {
-    SCOPED_TRACE(item);
-    Use u = lex_use("foo", item);
-    auto want = syntax::parse_all<syntax::ItemImpl>(u.item.range());
-    ASSERT_FALSE(want.ok());
+  struct Case {
+    const char* item;
+    const char* message;
+    const char* covers;
+  } cases[] = {
+      {"struct S;", "expected `impl`", "struct"},
+      {"fn drop(self: Pin<&mut Self>) {}", "expected `impl`", "fn"},
+      {"impl PinnedDrop for S {} extra", "unexpected token", "extra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Use u = lex_use("foo", c.item);
     TokenStream out = entry_points::pinned_drop(u.args, u.item);
-    EXPECT_TRUE(
-        is_compile_error(out, u.map, want.error().message, std::string(test::error_covers(want.error(), u.map))));
+    EXPECT_TRUE(is_compile_error(out, u.map, c.message, c.covers));
   }
 }
 

@@ -78,6 +78,11 @@ TEST(PinnedDropAttribute, ReportsTheFirstDeviationOnItsTokensWithAPlaceholder) {
       {"x", "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }", "unexpected argument: `x`", "x",
        kPlaceholderS},
       {"a = 1", "impl S {}", "unexpected argument: `a = 1`", "a = 1", kPlaceholderS},
+      // The arguments as the compiler prints them.
+      {"x, y", "impl S {}", "unexpected argument: `x, y`", "x, y", kPlaceholderS},
+      {"a::b", "impl S {}", "unexpected argument: `a::b`", "a::b", kPlaceholderS},
+      {"<T as U>::V", "impl S {}", "unexpected argument: `<T as U>::V`", "<T as U>::V", kPlaceholderS},
+      {"/// d", "impl S {}", "unexpected argument: `#[doc = \" d\"]`", "/// d", kPlaceholderS},
       // The impl block.
       {"", "#[pinned_drop] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }",
        "duplicate #[pinned_drop] attribute", "#[pinned_drop]", kPlaceholderS},
