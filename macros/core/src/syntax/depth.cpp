@@ -26,9 +26,7 @@ namespace {
 
 // The stack pointer, near enough: the frame of the caller.
 #if defined(__GNUC__) || defined(__clang__)
-__attribute__((noinline)) uintptr_t stack_pointer() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-}
+__attribute__((noinline)) uintptr_t stack_pointer() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 #elif defined(_MSC_VER)
 __declspec(noinline) uintptr_t stack_pointer() { return reinterpret_cast<uintptr_t>(_AddressOfReturnAddress()); }
 #else
