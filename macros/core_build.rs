@@ -25,7 +25,8 @@
 //! faster; other compilers get `-O0`) and translation units compile in
 //! parallel, up to `NUM_JOBS`. Under the GCC dialect, a unit whose object is
 //! newer than every file its depfile lists, built with the same compiler and
-//! flags, is not compiled again.
+//! flags, is not compiled again; under MSVC (no depfiles) every run of the
+//! build script compiles every unit.
 //!
 //! Before any unit, a small C++20 probe checks the compiler, so that a
 //! missing compiler or one without C++20 gets one short message; a failing
