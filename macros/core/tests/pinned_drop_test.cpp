@@ -38,7 +38,7 @@ Expansion expand(std::string_view args, std::string_view impl) {
   return e;
 }
 
-// Splits `::core::compile_error! { "msg" }` off the front of an output.
+// Splits `compile_error! { "msg" }` off the front of an output.
 struct ErrorOutput {
   bool is_error = false;
   Error error;
@@ -47,14 +47,14 @@ struct ErrorOutput {
 ErrorOutput split_error(const TokenStream& out) {
   ErrorOutput r;
   const auto& t = out.tokens();
-  if (t.size() < 9 || !t[2].is_ident("core") || !t[5].is_ident("compile_error") || !t[7].is_group(Delimiter::Brace)) {
+  if (t.size() < 4 || !t[0].is_ident("compile_error") || !t[1].is_punct('!') || !t[2].is_group(Delimiter::Brace)) {
     return r;
   }
   r.is_error = true;
   r.error.start = t[0].span;
-  r.error.end = t[7].span;
-  r.error.message = t[8].text;  // the message as a string literal
-  r.rest.append(TokenRange(t.data() + 9, t.data() + t.size()));
+  r.error.end = t[2].span;
+  r.error.message = t[3].text;  // the message as a string literal
+  r.rest.append(TokenRange(t.data() + 4, t.data() + t.size()));
   return r;
 }
 
@@ -78,6 +78,11 @@ TEST(PinnedDropAttribute, ReportsTheFirstDeviationOnItsTokensWithAPlaceholder) {
       {"x", "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }", "unexpected argument: `x`", "x",
        kPlaceholderS},
       {"a = 1", "impl S {}", "unexpected argument: `a = 1`", "a = 1", kPlaceholderS},
+      // The arguments as the compiler prints them.
+      {"x, y", "impl S {}", "unexpected argument: `x, y`", "x, y", kPlaceholderS},
+      {"a::b", "impl S {}", "unexpected argument: `a::b`", "a::b", kPlaceholderS},
+      {"<T as U>::V", "impl S {}", "unexpected argument: `<T as U>::V`", "<T as U>::V", kPlaceholderS},
+      {"/// d", "impl S {}", "unexpected argument: `#[doc = \" d\"]`", "/// d", kPlaceholderS},
       // The impl block.
       {"", "#[pinned_drop] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }",
        "duplicate #[pinned_drop] attribute", "#[pinned_drop]", kPlaceholderS},

@@ -73,11 +73,11 @@ namespace {
 
 constexpr size_t kCompilerStack = 8 << 20;
 
-// Runs `body` on a new thread with an 8 MiB stack, as rustc runs macros.
-void on_compiler_stack(const std::function<void()>& body) {
+// Runs `body` on a new thread with a stack of `bytes`.
+void on_stack(size_t bytes, const std::function<void()>& body) {
   pthread_attr_t attr;
   ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, kCompilerStack), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
   pthread_t thread;
   auto run = [](void* arg) -> void* {
     (*static_cast<const std::function<void()>*>(arg))();
@@ -87,6 +87,9 @@ void on_compiler_stack(const std::function<void()>& body) {
   ASSERT_EQ(pthread_join(thread, nullptr), 0);
   pthread_attr_destroy(&attr);
 }
+
+// Runs `body` on a new thread with an 8 MiB stack, as rustc runs macros.
+void on_compiler_stack(const std::function<void()>& body) { on_stack(kCompilerStack, body); }
 
 std::string repeat(std::string_view s, size_t n) {
   std::string out;
@@ -137,7 +140,7 @@ Expanded expand_big(uint32_t macro, std::string text) {
 std::string error_message(const fuzz::Expansion& e) {
   const TokenRange r = e.tokens.range();
   if (fuzz::compile_error_at(r.begin(), r.end()) == 0) return "";
-  return r.begin()[8].text;
+  return r.begin()[3].text;
 }
 
 // The whole pipeline keeps at most this many heap bytes per input byte: the
@@ -198,13 +201,96 @@ INSTANTIATE_TEST_SUITE_P(
                  kPinnedDrop + repeat("{", kDeep) + repeat("}", kDeep) + " } }", "nesting too deep"},
         DeepCase{"GroupsInMacroCall", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "m!" + kOpen + "self" + kClose + "; } }",
                  ""},
-        // 100,000 chained binary operators.
-        DeepCase{"ChainInArrayLength", VANTREL_MACRO_VANTREL, "\nstruct S { #[pin] a: [u8; " + kChain + "] }",
-                 "nesting too deep"},
-        DeepCase{"ChainInDropBody", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "let x = " + kChain + "; } }",
-                 "nesting too deep"},
+        // 100,000 chained binary operators: a chain is no nesting, it expands.
+        DeepCase{"ChainInArrayLength", VANTREL_MACRO_VANTREL, "\nstruct S { #[pin] a: [u8; " + kChain + "] }", ""},
+        DeepCase{"ChainInDropBody", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "let x = " + kChain + "; } }", ""},
         DeepCase{"ChainInMacroCall", VANTREL_MACRO_PINNED_DROP, kPinnedDrop + "m!(" + kChain + "); } }", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The largest nesting of each kind that rustc 1.95 compiles, and chains
+// longer than it needs (it takes 999 struct literals, 999 `Box<dyn Fn(..)>`
+// and 5,000 links of a chain, and more): each expands on the compiler's stack.
+struct RustcCase {
+  const char* name;
+  uint32_t macro;
+  std::string text;
+};
+
+void PrintTo(const RustcCase& c, std::ostream* os) { *os << c.name; }
+
+class AsDeepAsRustc : public ::testing::TestWithParam<RustcCase> {};
+
+TEST_P(AsDeepAsRustc, Expands) {
+  const RustcCase& c = GetParam();
+  Expanded run = expand_big(c.macro, c.text);
+  ASSERT_TRUE(run.last().ok());
+  EXPECT_EQ(error_message(run.last()), "") << run.last().tokens.to_string().substr(0, 200);
+}
+
+// `open` n times, `inner`, then `close` n times.
+std::string nest(std::string_view open, std::string_view inner, std::string_view close, size_t n) {
+  return repeat(open, n) + std::string(inner) + repeat(close, n);
+}
+
+RustcCase in_drop_body(const char* name, std::string body) {
+  return RustcCase{name, VANTREL_MACRO_PINNED_DROP, kPinnedDrop + body + " } }"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robust, AsDeepAsRustc,
+    ::testing::Values(in_drop_body("Parentheses1187", "let _ = " + nest("(", "1", ")", 1187) + ";"),
+                      in_drop_body("Blocks782", nest("{", "", "}", 782)),
+                      in_drop_body("Match727", nest("match x { _ => ", "()", " }", 727)),
+                      in_drop_body("If727", nest("if x { ", "", " }", 727)),
+                      in_drop_body("For727", nest("for x in y { ", "", " }", 727)),
+                      in_drop_body("While727", nest("while x { ", "", " }", 727)),
+                      in_drop_body("LoopBreak466", "let _ = " + nest("loop { break ", "1", " }", 466) + ";"),
+                      in_drop_body("StructLiterals999", "let _ = " + nest("S { a: ", "1", " }", 999) + ";"),
+                      in_drop_body("Items537", nest("fn f() { ", "", " }", 537)),
+                      RustcCase{"BoxDynFn999", VANTREL_MACRO_VANTREL,
+                                "\nstruct S { #[pin] a: " + nest("Box<dyn Fn(", "u8", ")>", 999) + " }"},
+                      in_drop_body("ElseIf5000", "if x {}" + repeat(" else if x {}", 5000)),
+                      in_drop_body("MethodChain5000", "let _ = x" + repeat(".f()", 5000) + ";"),
+                      in_drop_body("PlusChain5000", "let _ = 1" + repeat(" + 1", 5000) + ";"),
+                      RustcCase{"PlusChainInArrayLength5000", VANTREL_MACRO_VANTREL,
+                                "\nstruct S { #[pin] a: [u8; 1" + repeat(" + 1", 5000) + "] }"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a stack too small for its input, an expansion takes a stack of its own.
+TEST(RobustDepth, SmallStackExpansionTakesAStackOfItsOwn) {
+  const std::string text = kPinnedDrop + "let _ = " + nest("(", "1", ")", 1187) + "; } }";
+  on_stack(size_t{1} << 20, [&] {
+    auto call = fuzz::lex_call(VANTREL_MACRO_PINNED_DROP, text);
+    ASSERT_TRUE(call.has_value());
+    const fuzz::Expansion e = fuzz::run_pipeline(VANTREL_MACRO_PINNED_DROP, call->args, call->input).first;
+    ASSERT_TRUE(e.ok()) << e.message;
+    EXPECT_EQ(error_message(e), "");
+  });
+}
+
+// Without a stack of its own, how deep the parser goes follows the stack it
+// runs on: refused cleanly on a small one, parsed on a large one.
+TEST(RobustDepth, ParserDepthFollowsTheStack) {
+  lex::SourceMap map;
+  auto lexed = lex::lex(nest("(", "1", ")", 400), map);
+  ASSERT_TRUE(lexed.ok());
+  const TokenStream tokens = std::move(lexed).value();
+  struct Case {
+    size_t stack;
+    bool parses;
+  };
+  for (const Case c :
+       {Case{(size_t{512} << 10) * syntax::kFrameScale, false}, Case{(size_t{64} << 20) * syntax::kFrameScale, true}}) {
+    SCOPED_TRACE(c.stack);
+    on_stack(c.stack, [&] {
+      auto r = syntax::parse_all<syntax::Expr>(tokens.range());
+      ASSERT_EQ(r.ok(), c.parses);
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().message, syntax::kTooDeepMessage);
+      }
+    });
+  }
+}
 
 TEST(RobustSize, MegabyteStringLiteralIsCarriedWhole) {
   const std::string literal = "\"" + repeat("x", 1 << 20) + "\"";

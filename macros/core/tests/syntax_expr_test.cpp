@@ -518,9 +518,25 @@ TokenStream chain(size_t n, char op) {
   return ts;
 }
 
-TEST(SyntaxExpr, DeepInputIsRefusedNotCrashing) {
-  const std::vector<std::pair<std::string, TokenStream>> inputs = [] {
-    std::vector<std::pair<std::string, TokenStream>> v;
+struct CountExprs : VisitMut {
+  size_t n = 0;
+  void visit_expr(Expr& e) override {
+    ++n;
+    visit_expr_mut(*this, e);
+  }
+};
+
+// Input nested 100,000 deep, and chains of 100,000 links (which are loops,
+// not nesting), on a thread with the compiler's stack.
+struct DeepInput {
+  std::string name;
+  TokenStream tokens;
+  bool nested;  // refused with "nesting too deep"; else a chain that parses
+};
+
+TEST(SyntaxExpr, DeepInputIsRefusedNotCrashingAndLongChainsParse) {
+  const std::vector<DeepInput> inputs = [] {
+    std::vector<DeepInput> v;
     TokenStream parens;
     std::vector<size_t> open;
     for (int i = 0; i < 100000; ++i) open.push_back(parens.open_group(Delimiter::Parenthesis));
@@ -529,30 +545,29 @@ TEST(SyntaxExpr, DeepInputIsRefusedNotCrashing) {
       parens.close_group(open.back());
       open.pop_back();
     }
-    v.emplace_back("100000 nested parentheses", std::move(parens));
-    v.emplace_back("100000 chained `+`", chain(100000, '+'));
-    v.emplace_back("100000 chained `=`", chain(100000, '='));
-    v.emplace_back("100000 chained `.`", chain(100000, '.'));
+    v.push_back(DeepInput{"100000 nested parentheses", std::move(parens), true});
+    v.push_back(DeepInput{"100000 chained `+`", chain(100000, '+'), false});
+    v.push_back(DeepInput{"100000 chained `=`", chain(100000, '='), true});
+    v.push_back(DeepInput{"100000 chained `.`", chain(100000, '.'), false});
     TokenStream neg;
     for (int i = 0; i < 100000; ++i) neg.punct('-', Spacing::Alone);
     neg.ident("a");
-    v.emplace_back("100000 prefix `-`", std::move(neg));
+    v.push_back(DeepInput{"100000 prefix `-`", std::move(neg), true});
     TokenStream casts;
     casts.ident("a");
     for (int i = 0; i < 100000; ++i) casts.ident("as").ident("u8");
-    v.emplace_back("100000 casts", std::move(casts));
+    v.push_back(DeepInput{"100000 casts", std::move(casts), false});
     TokenStream calls;
     calls.ident("f");
     for (int i = 0; i < 100000; ++i) calls.group(Delimiter::Parenthesis, TokenRange());
-    v.emplace_back("100000 calls", std::move(calls));
+    v.push_back(DeepInput{"100000 calls", std::move(calls), false});
     TokenStream closures;
     for (int i = 0; i < 100000; ++i) closures.puncts("||");
     closures.ident("a");
-    v.emplace_back("100000 closures", std::move(closures));
+    v.push_back(DeepInput{"100000 closures", std::move(closures), true});
     TokenStream ifs = test::tokens("if a {}" + repeat(" else if a {}", 100000));
-    v.emplace_back("100000 else-ifs", std::move(ifs));
-    // Chains inside parentheses inside chains: every level is shallow, the
-    // whole is not.
+    v.push_back(DeepInput{"100000 else-ifs", std::move(ifs), false});
+    // Chains inside parentheses inside chains.
     TokenStream mixed;
     std::vector<size_t> levels;
     for (int i = 0; i < 200; ++i) levels.push_back(mixed.open_group(Delimiter::Parenthesis));
@@ -562,20 +577,31 @@ TEST(SyntaxExpr, DeepInputIsRefusedNotCrashing) {
       levels.pop_back();
       for (int j = 0; j < 200; ++j) mixed.punct('.', Spacing::Alone).ident("f");
     }
-    v.emplace_back("200 levels of parentheses each followed by 200 fields", std::move(mixed));
-    // The same through cast types, whose array lengths hold the next level:
-    // the type parser's nesting and the chains over the casts add up.
+    v.push_back(DeepInput{"200 levels of parentheses each followed by 200 fields", std::move(mixed), false});
+    // The same through cast types, whose array lengths hold the next level.
     std::string casts_in_types = "a";
     for (int i = 0; i < 60; ++i) casts_in_types = "(b as [u8; " + casts_in_types + "])" + repeat(".f", 100);
-    v.emplace_back("60 levels of casts to array types, each followed by 100 fields", test::tokens(casts_in_types));
+    v.push_back(DeepInput{"60 levels of casts to array types, each followed by 100 fields",
+                          test::tokens(casts_in_types), false});
     return v;
   }();
-  for (const auto& [name, ts] : inputs) {
-    SCOPED_TRACE(name);
-    on_small_stack([&, &ts = ts] {
-      auto r = parse_all<Expr>(ts.range());
-      ASSERT_FALSE(r.ok());
-      EXPECT_EQ(r.error().message, "nesting too deep");
+  for (const DeepInput& in : inputs) {
+    SCOPED_TRACE(in.name);
+    on_small_stack([&] {
+      auto r = parse_all<Expr>(in.tokens.range());
+      if (in.nested) {
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message, "nesting too deep");
+        return;
+      }
+      ASSERT_TRUE(r.ok()) << r.error().message;
+      // Printed, visited, copied and destroyed without recursing along the chain.
+      EXPECT_TRUE(same_tokens(to_token_stream(r.value()), in.tokens));
+      CountExprs count;
+      count.visit_expr(r.value());
+      EXPECT_GT(count.n, 6000u);
+      Expr copy = r.value();
+      EXPECT_TRUE(same_tokens(to_token_stream(copy), in.tokens));
     });
   }
 }

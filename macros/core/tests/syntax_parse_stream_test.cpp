@@ -257,9 +257,12 @@ TEST(SyntaxParseStream, InvisibleGroupsAreTransparentToTokenLookUps) {
 }
 
 TEST(SyntaxParseStream, GroupsNestedBeyondTheLimitAreRefused) {
+  // Entering groups one after another takes no stack: the counted limit answers.
+  const uint32_t limit = depth_limit();
+  ASSERT_GT(limit, 256u);
   TokenStream ts;
   std::vector<size_t> open;
-  for (uint32_t i = 0; i < kMaxDepth + 10; ++i) open.push_back(ts.open_group(Delimiter::Parenthesis, Span{i + 1}));
+  for (uint32_t i = 0; i < limit + 10; ++i) open.push_back(ts.open_group(Delimiter::Parenthesis, Span{i + 1}));
   for (size_t i = open.size(); i-- > 0;) ts.close_group(open[i]);
   ParseStream ps(ts.range());
   uint32_t entered = 0;
@@ -273,9 +276,9 @@ TEST(SyntaxParseStream, GroupsNestedBeyondTheLimitAreRefused) {
     ps = g.value().content;
     ++entered;
   }
-  EXPECT_EQ(entered, kMaxDepth);
+  EXPECT_EQ(entered, limit);
   EXPECT_EQ(err.message, kTooDeepMessage);
-  EXPECT_EQ(err.start, Span{kMaxDepth + 1});  // on the first group beyond the limit
+  EXPECT_EQ(err.start, Span{limit + 1});  // on the first group beyond the limit
 }
 
 TEST(SyntaxParseStream, ParseAllRequiresEveryToken) {

@@ -1,6 +1,7 @@
 #include "entry_points/abi.h"
 
 #include <cstddef>
+#include <exception>
 #include <limits>
 #include <new>
 #include <string>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "entry_points/entry_points.h"
+#include "syntax/depth.h"
 #include "token/error.h"
 
 // The Rust side declares the same struct; both sides check its layout.
@@ -269,6 +271,44 @@ vantrel::TokenStream expand(uint32_t macro, const uint8_t* args, size_t args_len
   }
 }
 
+// One expansion with the depth budget of the stack it runs on.
+struct Job {
+  uint32_t macro;
+  const uint8_t* args;
+  size_t args_len;
+  const uint8_t* input;
+  size_t input_len;
+  vantrel::TokenStream result;
+  std::exception_ptr error;
+  bool too_deep = false;
+};
+
+void run_job(void* p) {
+  Job& job = *static_cast<Job*>(p);
+  vantrel::syntax::DepthScope scope;
+  try {
+    job.result = expand(job.macro, job.args, job.args_len, job.input, job.input_len);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+  job.too_deep = vantrel::syntax::depth_limit_reached();
+}
+
+// Expands on the calling thread; input nested deeper than its stack allows
+// is expanded again on a stack of its own, and refused only beyond that.
+vantrel::TokenStream expand_with_stack(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
+                                       size_t input_len) {
+  namespace syntax = vantrel::syntax;
+  Job job{macro, args, args_len, input, input_len, {}, nullptr, false};
+  run_job(&job);
+  if (job.too_deep && syntax::stack_room() < syntax::kOwnStack) {
+    Job again{macro, args, args_len, input, input_len, {}, nullptr, false};
+    if (syntax::run_on_own_stack(syntax::kOwnStack, run_job, &again)) job = std::move(again);
+  }
+  if (job.error) std::rethrow_exception(job.error);
+  return std::move(job.result);
+}
+
 }  // namespace
 
 extern "C" int vantrel_expand(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
@@ -276,7 +316,7 @@ extern "C" int vantrel_expand(uint32_t macro, const uint8_t* args, size_t args_l
   if (out == nullptr) return VANTREL_INTERNAL_ERROR;
   *out = VantrelBuffer{nullptr, 0, nullptr};
   try {
-    vantrel::TokenStream result = expand(macro, args, args_len, input, input_len);
+    vantrel::TokenStream result = expand_with_stack(macro, args, args_len, input, input_len);
     set_bytes(out, vantrel::abi::encode(result));
     return VANTREL_OK;
   } catch (const vantrel::InternalError& e) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "quote/quote.h"
+#include "token/display.h"
 #include "utils/attrs.h"
 #include "utils/replace_receiver.h"
 
@@ -90,7 +91,7 @@ TokenStream placeholder_impl(const syntax::ItemImpl& item) {
 TokenStream attribute(const TokenStream& args, syntax::ItemImpl input) {
   Status status;
   if (!args.empty()) {
-    status = Error::spanned(args.range(), "unexpected argument: `" + args.to_string() + "`");
+    status = Error::spanned(args.range(), "unexpected argument: `" + to_display_string(args) + "`");
   } else {
     status = validate_impl(input);
   }

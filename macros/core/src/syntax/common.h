@@ -16,12 +16,22 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "syntax/forward.h"
 #include "token/token.h"
 
 namespace vantrel::syntax {
+
+namespace detail {
+// Copying and destroying trees of boxes without recursion: a box copied or
+// destroyed while another one is, is queued, and the outermost works the
+// queue off. So a tree of any depth (a long operator chain) takes constant
+// stack. `fill(dst, src)` copies the node `src` into the empty box `dst`.
+void copy_box(void* dst, const void* src, void (*fill)(void*, const void*));
+void destroy_box(void* p, void (*del)(void*));
+}  // namespace detail
 
 // A deep-copying owning pointer for recursive children. Works with
 // incomplete types until it is copied or destroyed. An empty Box stands for
@@ -47,6 +57,9 @@ class Box {
   void reset();
 
  private:
+  static void fill(void* dst, const void* src) { static_cast<Box*>(dst)->p_ = new T(*static_cast<const T*>(src)); }
+  static void del(void* p) { delete static_cast<T*>(p); }
+
   T* p_ = nullptr;
 };
 
@@ -56,33 +69,38 @@ class Box {
 template <class T>
 Box<T>::Box(T value) : p_(new T(std::move(value))) {}
 template <class T>
-Box<T>::Box(const Box& o) : p_(o.p_ ? new T(*o.p_) : nullptr) {}
+Box<T>::Box(const Box& o) {
+  if (o.p_) detail::copy_box(this, o.p_, &fill);
+}
 template <class T>
 Box<T>& Box<T>::operator=(const Box& o) {
   if (this != &o) {
-    T* copy = o.p_ ? new T(*o.p_) : nullptr;
-    delete p_;
-    p_ = copy;
+    Box copy(o);
+    T* old = p_;
+    p_ = copy.p_;
+    copy.p_ = old;
   }
   return *this;
 }
 template <class T>
 Box<T>& Box<T>::operator=(Box&& o) noexcept {
   if (this != &o) {
-    delete p_;
+    T* old = p_;
     p_ = o.p_;
     o.p_ = nullptr;
+    if (old) detail::destroy_box(old, &del);
   }
   return *this;
 }
 template <class T>
 Box<T>::~Box() {
-  delete p_;
+  if (p_) detail::destroy_box(p_, &del);
 }
 template <class T>
 void Box<T>::reset() {
-  delete p_;
+  T* old = p_;
   p_ = nullptr;
+  if (old) detail::destroy_box(old, &del);
 }
 
 extern template class Box<Type>;
@@ -91,20 +109,28 @@ extern template class Box<Pat>;
 extern template class Box<Item>;
 extern template class Box<UseTree>;
 
+// Whether T is one of the alternatives of the std::variant V.
+template <class V, class T>
+inline constexpr bool is_alternative_v = false;
+template <class... Ts, class T>
+inline constexpr bool is_alternative_v<std::variant<Ts...>, T> = (std::is_same_v<T, Ts> || ...);
+
 // A sum node (a struct whose `kind` is a std::variant of its forms)
 // declares its special members out of line (defined in nodes_*.cpp, where
 // the variant's copy and destruction are compiled once) and converts from
 // any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
-#define VT_SUM_NODE(X)                                                                         \
-  X();                                                                                         \
-  X(const X&);                                                                                 \
-  X(X&&) noexcept;                                                                             \
-  X& operator=(const X&);                                                                      \
-  X& operator=(X&&) noexcept;                                                                  \
-  ~X();                                                                                        \
-  template <class K_, class = std::enable_if_t<!std::is_same_v<std::decay_t<K_>, X> &&         \
-                                               std::is_constructible_v<decltype(kind), K_&&>>> \
-  X(K_&& k) : kind(std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
+// The form is named by its type (in_place_type), which spares every
+// construction the variant's overload resolution over all its alternatives.
+#define VT_SUM_NODE(X)                                                                              \
+  X();                                                                                              \
+  X(const X&);                                                                                      \
+  X(X&&) noexcept;                                                                                  \
+  X& operator=(const X&);                                                                           \
+  X& operator=(X&&) noexcept;                                                                       \
+  ~X();                                                                                             \
+  template <class K_, class = std::enable_if_t<is_alternative_v<decltype(kind), std::decay_t<K_>>>> \
+  X(K_&& k)                                                                                         \
+      : kind(std::in_place_type<std::decay_t<K_>>, std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
 
 template <class T>
 Box<T> box(T value) {

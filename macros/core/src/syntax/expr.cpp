@@ -153,7 +153,7 @@ Error too_deep_at(Span s) { return Error::at(s, std::string(kTooDeepMessage)); }
 
 // A chain link built at this point may not make the tree deeper than the limit.
 Status check_depth(const ParseStream& ps, uint32_t depth, Span at) {
-  if (ps.depth() + depth > kMaxDepth) return too_deep_at(at);
+  if (too_deep_here(ps.depth() + depth)) return too_deep_at(at);
   return {};
 }
 
@@ -267,12 +267,12 @@ Result<Expr> binops(ParseStream& ps, Expr lhs, uint32_t dl, bool allow_struct, P
       (void)ps.parse_punct(op->text);
       // Compound assignment is right-associative like `=`.
       VT_TRY(rhs, binop_rhs(ps, allow_struct, p, cx));
-      dl = std::max(dl, cx.depth) + 1;
+      dl = std::max(dl, cx.depth + 1);
       lhs = Expr{ExprBinary{{}, box(std::move(lhs)), BinOp{op->kind, spans}, box(std::move(rhs))}};
     } else if (base <= Prec::Assign && peek_assign(ps)) {
       VT_TRY(eq, ps.parse_punct("="));
       VT_TRY(rhs, binop_rhs(ps, allow_struct, Prec::Assign, cx));
-      dl = std::max(dl, cx.depth) + 1;
+      dl = std::max(dl, cx.depth + 1);
       lhs = Expr{ExprAssign{{}, box(std::move(lhs)), eq, box(std::move(rhs))}};
     } else if (base <= Prec::Range && ps.peek_punct("..")) {
       // Ranges do not chain: `a..b..c` leaves the second `..` unparsed.
@@ -337,7 +337,7 @@ Result<Expr> binops(ParseStream& ps, Expr lhs, uint32_t dl, bool allow_struct, P
         follow = "a function call";
       }
       if (follow) return ps.error_plain(std::string("casts cannot be followed by ") + follow);
-      dl = std::max(dl, dt) + 1;
+      dl = std::max(dl, dt + 1);
       lhs = Expr{ExprCast{{}, box(std::move(lhs)), as, box(std::move(ty).value())}};
     } else {
       break;
@@ -477,10 +477,12 @@ Result<Expr> postfix_loop(ParseStream& ps, Expr e, uint32_t d, Cx& cx) {
     const Token* next = ps.peek_token();
     if (!next || (next->is_ident() || next->is_literal() || next->is_group(Delimiter::Brace))) break;
     const Span at = next->span;
+    // The depth of the link's own operands: the chain itself adds none.
+    uint32_t od = 0;
     if (ps.peek_group(Delimiter::Parenthesis)) {
       VT_TRY(g, ps.parenthesized());
       ExprCall call{{}, box(std::move(e)), g.span, {}};
-      VT_CHECK(expr_list(g.content, call.args, d, cx));
+      VT_CHECK(expr_list(g.content, call.args, od, cx));
       e = Expr{std::move(call)};
     } else if (ps.peek_punct(".") && !ps.peek_punct("..")) {
       VT_TRY(dot, ps.parse_punct("."));
@@ -500,7 +502,6 @@ Result<Expr> postfix_loop(ParseStream& ps, Expr e, uint32_t d, Cx& cx) {
           (void)ps.parse_literal();
           Expr inner{ExprField{{}, box(std::move(e)), dot, Member{first}, std::nullopt}};
           e = Expr{ExprField{{}, box(std::move(inner)), Punct::at(lit.span), Member{second}, lit}};
-          ++d;
         } else {
           VT_TRY(index, index_of(text, lit.span));
           (void)ps.parse_literal();
@@ -526,8 +527,8 @@ Result<Expr> postfix_loop(ParseStream& ps, Expr e, uint32_t d, Cx& cx) {
         if (turbofish || ps.peek_group(Delimiter::Parenthesis)) {
           VT_TRY(g, ps.parenthesized());
           ExprMethodCall call{{}, box(std::move(e)), dot, std::move(name), std::move(turbofish), g.span, {}};
-          VT_CHECK(expr_list(g.content, call.args, d, cx));
-          d = std::max(d, dt);
+          VT_CHECK(expr_list(g.content, call.args, od, cx));
+          od = std::max(od, dt);
           e = Expr{std::move(call)};
         } else {
           e = Expr{ExprField{{}, box(std::move(e)), dot, Member{std::move(name)}, std::nullopt}};
@@ -542,12 +543,12 @@ Result<Expr> postfix_loop(ParseStream& ps, Expr e, uint32_t d, Cx& cx) {
       VT_TRY(g, ps.bracketed());
       VT_TRY(index, detail::parse_expr_cx(g.content, true, cx));
       VT_CHECK(g.content.expect_end());
-      d = std::max(d, cx.depth);
+      od = cx.depth;
       e = Expr{ExprIndex{{}, box(std::move(e)), g.span, box(std::move(index))}};
     } else {
       break;
     }
-    ++d;
+    d = std::max(d, od + 1);
     VT_CHECK(check_depth(ps, d, at));
   }
   cx.depth = d;
@@ -662,35 +663,44 @@ Result<Expr> loop_or_block(ParseStream& ps, std::optional<Label> label, Cx& cx) 
   return la.error();
 }
 
+// `if c {} else if c {} ... else {}`: the else-if chain is a loop.
 Result<Expr> if_expr(ParseStream& ps, Cx& cx) {
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
-  VT_TRY(kw, ps.parse_keyword("if"));
-  VT_TRY(cond, detail::parse_expr_cx(ps, false, cx));
-  uint32_t d = cx.depth;
-  VT_TRY(then_branch, detail::parse_block_cx(ps, cx));
-  d = std::max(d, cx.depth);
-  ExprIf e{{}, kw, box(std::move(cond)), std::move(then_branch), std::nullopt, Box<Expr>()};
-  if (ps.peek_keyword("else")) {
-    VT_TRY(else_kw, ps.parse_keyword("else"));
-    e.else_token = else_kw;
-    if (ps.peek_keyword("if")) {
-      VT_TRY(next, if_expr(ps, cx));
-      e.else_branch = box(std::move(next));
-    } else if (ps.peek_group(Delimiter::Brace)) {
-      VT_TRY(block, detail::parse_block_cx(ps, cx));
-      ++cx.depth;
-      e.else_branch = box(Expr{ExprBlock{{}, std::nullopt, std::move(block)}});
-    } else {
-      Lookahead la(ps);
-      (void)la.peek_keyword("if");
-      (void)la.peek_group(Delimiter::Brace);
-      return la.error();
-    }
+  std::vector<ExprIf> chain;
+  uint32_t d = 0;
+  for (;;) {
+    VT_TRY(kw, ps.parse_keyword("if"));
+    VT_TRY(cond, detail::parse_expr_cx(ps, false, cx));
     d = std::max(d, cx.depth);
+    VT_TRY(then_branch, detail::parse_block_cx(ps, cx));
+    d = std::max(d, cx.depth);
+    chain.push_back(ExprIf{{}, kw, box(std::move(cond)), std::move(then_branch), std::nullopt, Box<Expr>()});
+    if (!ps.peek_keyword("else")) break;
+    VT_TRY(else_kw, ps.parse_keyword("else"));
+    chain.back().else_token = else_kw;
+    if (ps.peek_keyword("if")) continue;
+    if (ps.peek_group(Delimiter::Brace)) {
+      VT_TRY(block, detail::parse_block_cx(ps, cx));
+      d = std::max(d, cx.depth + 1);
+      chain.back().else_branch = box(Expr{ExprBlock{{}, std::nullopt, std::move(block)}});
+      break;
+    }
+    Lookahead la(ps);
+    (void)la.peek_keyword("if");
+    (void)la.peek_group(Delimiter::Brace);
+    return la.error();
+  }
+  // Linked from the last `if` outwards.
+  Expr e{std::move(chain.back())};
+  chain.pop_back();
+  while (!chain.empty()) {
+    chain.back().else_branch = box(std::move(e));
+    e = Expr{std::move(chain.back())};
+    chain.pop_back();
   }
   cx.depth = d + 1;
-  return Expr{std::move(e)};
+  return e;
 }
 
 Result<Expr> match_expr(ParseStream& ps, Cx& cx) {

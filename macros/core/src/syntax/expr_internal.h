@@ -1,13 +1,14 @@
 // Internal interface between the expression, pattern and statement parsers
 // (expr.cpp, pat.cpp, stmt.cpp). Not for other families.
 //
-// Depth: the parse cursor counts recursion (Nest) and group nesting, but a
-// left-deep chain such as `a + b + c` or `x.f().g()` is built by a loop, so
-// the parsers also track the tree depth of what they build. Every internal
-// parse function leaves the depth of the node it returns in `Cx::depth`;
-// where a loop extends a chain, `ps.depth()` plus the new depth must stay
-// within kMaxDepth. Nodes parsed by other families (types, paths, items,
-// attributes) are measured by `foreign_depth`.
+// Depth: the parse cursor counts recursion (Nest) and group nesting; the
+// parsers also track the depth to which later passes recurse over what they
+// build. Chains (`a + b + c`, `x.f().g()`, `else if`) are loops there, so a
+// chain is as deep as its deepest operand plus one. Every internal parse
+// function leaves the depth of the node it returns in `Cx::depth`; where a
+// loop extends a chain, `ps.depth()` plus the new depth must stay within
+// depth_limit() (depth.h). Nodes parsed by other families (types, paths,
+// items, attributes) are measured by `foreign_depth`.
 #pragma once
 
 #include <cstdint>

@@ -309,9 +309,127 @@ bool is_shorthand_of(const Expr& e, const Member& m) {
   return pid && pid->text == id->text && pid->raw == id->raw;
 }
 
+// Chains print as a loop: `head` prints what comes before a chain node's
+// inner link (a left operand, receiver, base, callee or cast operand, which
+// print first, or the else branch of an `if`, which prints last) and returns
+// that link; `tail` prints the rest after it. For any other node `head`
+// prints all of it and returns null.
+
+// `x.0.1` written as one float token: the inner field, whose base and dot
+// the outer node prints around the token.
+const ExprField* float_pair(const ExprField& e) {
+  if (!e.float_literal || !e.base) return nullptr;
+  const auto* inner = std::get_if<ExprField>(&e.base->kind);
+  return inner && !inner->float_literal ? inner : nullptr;
+}
+
+const Expr* head(const Expr& e, TokenStream& ts) {
+  Printer p{ts};
+  if (const auto* b = std::get_if<ExprBinary>(&e.kind); b && b->left) {
+    print_attrs(ts, b->attrs);
+    return b->left.get();
+  }
+  if (const auto* a = std::get_if<ExprAssign>(&e.kind); a && a->left) {
+    print_attrs(ts, a->attrs);
+    return a->left.get();
+  }
+  if (const auto* c = std::get_if<ExprCast>(&e.kind); c && c->expr) {
+    print_attrs(ts, c->attrs);
+    return c->expr.get();
+  }
+  if (const auto* f = std::get_if<ExprField>(&e.kind)) {
+    if (const ExprField* inner = float_pair(*f)) {
+      if (!inner->base) return std::visit(p, e.kind), nullptr;
+      print_attrs(ts, f->attrs);
+      print_attrs(ts, inner->attrs);
+      return inner->base.get();
+    }
+    if (!f->base) return std::visit(p, e.kind), nullptr;
+    print_attrs(ts, f->attrs);
+    return f->base.get();
+  }
+  if (const auto* m = std::get_if<ExprMethodCall>(&e.kind); m && m->receiver) {
+    print_attrs(ts, m->attrs);
+    return m->receiver.get();
+  }
+  if (const auto* c = std::get_if<ExprCall>(&e.kind); c && c->func) {
+    print_attrs(ts, c->attrs);
+    return c->func.get();
+  }
+  if (const auto* i = std::get_if<ExprIndex>(&e.kind); i && i->expr) {
+    print_attrs(ts, i->attrs);
+    return i->expr.get();
+  }
+  if (const auto* t = std::get_if<ExprTry>(&e.kind); t && t->expr) {
+    print_attrs(ts, t->attrs);
+    return t->expr.get();
+  }
+  if (const auto* a = std::get_if<ExprAwait>(&e.kind); a && a->base) {
+    print_attrs(ts, a->attrs);
+    return a->base.get();
+  }
+  if (const auto* i = std::get_if<ExprIf>(&e.kind); i && i->else_token && i->else_branch) {
+    print_attrs(ts, i->attrs);
+    print_keyword(ts, "if", i->if_token);
+    print_opt(ts, i->cond);
+    print_block(ts, i->then_branch);
+    print_keyword(ts, "else", *i->else_token);
+    return i->else_branch.get();
+  }
+  std::visit(p, e.kind);
+  return nullptr;
+}
+
+void tail(const Expr& e, TokenStream& ts) {
+  if (const auto* b = std::get_if<ExprBinary>(&e.kind)) {
+    print_punct(ts, binop_text(b->op.kind), b->op.spans);
+    print_opt(ts, b->right);
+  } else if (const auto* a = std::get_if<ExprAssign>(&e.kind)) {
+    print_punct(ts, "=", a->eq);
+    print_opt(ts, a->right);
+  } else if (const auto* c = std::get_if<ExprCast>(&e.kind)) {
+    print_keyword(ts, "as", c->as_token);
+    if (c->ty) to_tokens(*c->ty, ts);
+  } else if (const auto* f = std::get_if<ExprField>(&e.kind)) {
+    if (const ExprField* inner = float_pair(*f)) {
+      print_punct(ts, ".", inner->dot);
+      print_token(ts, *f->float_literal);
+    } else {
+      print_punct(ts, ".", f->dot);
+      to_tokens(f->member, ts);
+    }
+  } else if (const auto* m = std::get_if<ExprMethodCall>(&e.kind)) {
+    print_punct(ts, ".", m->dot);
+    print_token(ts, m->method);
+    if (m->turbofish) to_tokens(*m->turbofish, ts);
+    print_group(ts, Delimiter::Parenthesis, m->paren, [&] { print_exprs(ts, m->args); });
+  } else if (const auto* c = std::get_if<ExprCall>(&e.kind)) {
+    print_group(ts, Delimiter::Parenthesis, c->paren, [&] { print_exprs(ts, c->args); });
+  } else if (const auto* i = std::get_if<ExprIndex>(&e.kind)) {
+    print_group(ts, Delimiter::Bracket, i->bracket, [&] { print_opt(ts, i->index); });
+  } else if (const auto* t = std::get_if<ExprTry>(&e.kind)) {
+    print_punct(ts, "?", t->question);
+  } else if (const auto* a = std::get_if<ExprAwait>(&e.kind)) {
+    print_punct(ts, ".", a->dot);
+    print_keyword(ts, "await", a->await_token);
+  }
+}
+
 }  // namespace
 
-void to_tokens(const Expr& e, TokenStream& ts) { std::visit(Printer{ts}, e.kind); }
+void to_tokens(const Expr& e, TokenStream& ts) {
+  const Expr* link = head(e, ts);
+  if (!link) return;
+  // The chain nodes whose tails are still to print, outermost first.
+  std::vector<const Expr*> open{&e};
+  while ((link = head(*open.emplace_back(link), ts)) != nullptr) {
+  }
+  open.pop_back();  // the innermost link printed whole
+  while (!open.empty()) {
+    tail(*open.back(), ts);
+    open.pop_back();
+  }
+}
 
 namespace detail {
 void print_expr_path(const ExprPath& e, TokenStream& ts) { Printer{ts}(e); }

@@ -1,5 +1,6 @@
 // Default traversal of expression nodes: every child in source order.
 #include <type_traits>
+#include <vector>
 
 #include "syntax/expr.h"
 #include "syntax/pat.h"
@@ -14,6 +15,83 @@ void visit_opt(VisitMut& v, Box<Expr>& e) {
 }
 void visit_exprs(VisitMut& v, Punctuated<Expr>& list) {
   for (Expr& e : list) v.visit_expr(e);
+}
+
+// Chains are visited by a loop. A chain node's default traversal ends with
+// `visit_link`: its inner link (left operand, receiver, base, callee, cast
+// operand, else branch), then `Rest`, what follows the link in source order.
+// When the node is the one a running loop is visiting, both are queued for
+// that loop instead of visited from here, so a chain of any length takes
+// constant stack; the order of visits stays source order.
+struct Work {
+  VisitMut* v;
+  Expr* expr;  // visit this expression, or else
+  void* node;  // run `rest` on this chain node
+  void (*rest)(VisitMut&, void*);
+};
+thread_local std::vector<Work> t_work;
+// The chain node whose link may be queued: the node the innermost loop
+// is visiting, until its traversal reaches visit_link.
+thread_local const void* t_queue_for = nullptr;
+
+const void* kind_address(Expr& e) {
+  return std::visit([](auto& k) -> const void* { return &k; }, e.kind);
+}
+
+template <class K, void (*Rest)(VisitMut&, K&)>
+void rest_of(VisitMut& v, void* node) {
+  Rest(v, *static_cast<K*>(node));
+}
+
+template <class K, void (*Rest)(VisitMut&, K&)>
+void visit_link(VisitMut& v, K& node, Box<Expr>& link) {
+  if (!link) {
+    Rest(v, node);
+    return;
+  }
+  // Another chain node may be waiting to queue its link (this node is in
+  // its condition, say): it still may once this loop is done.
+  const void* outer = t_queue_for;
+  t_queue_for = nullptr;
+  t_work.push_back(Work{&v, nullptr, &node, &rest_of<K, Rest>});
+  t_work.push_back(Work{&v, link.get(), nullptr, nullptr});
+  if (outer == &node) return;
+  const size_t base = t_work.size() - 2;
+  struct Restore {
+    size_t base;
+    const void* outer;
+    ~Restore() {
+      t_work.resize(base);
+      t_queue_for = outer;
+    }
+  } restore{base, outer};
+  while (t_work.size() > base) {
+    const Work w = t_work.back();
+    t_work.pop_back();
+    if (w.expr) {
+      t_queue_for = kind_address(*w.expr);
+      w.v->visit_expr(*w.expr);
+    } else {
+      t_queue_for = nullptr;
+      w.rest(*w.v, w.node);
+    }
+  }
+}
+
+void no_rest(VisitMut&, ExprTry&) {}
+void no_rest_await(VisitMut&, ExprAwait&) {}
+void no_rest_if(VisitMut&, ExprIf&) {}
+void binary_rest(VisitMut& v, ExprBinary& n) { visit_opt(v, n.right); }
+void assign_rest(VisitMut& v, ExprAssign& n) { visit_opt(v, n.right); }
+void call_rest(VisitMut& v, ExprCall& n) { visit_exprs(v, n.args); }
+void cast_rest(VisitMut& v, ExprCast& n) {
+  if (n.ty) v.visit_type(*n.ty);
+}
+void field_rest(VisitMut& v, ExprField& n) { v.visit_member(n.member); }
+void index_rest(VisitMut& v, ExprIndex& n) { visit_opt(v, n.index); }
+void method_call_rest(VisitMut& v, ExprMethodCall& n) {
+  if (n.turbofish) v.visit_angle_bracketed_generic_arguments(*n.turbofish);
+  visit_exprs(v, n.args);
 }
 }  // namespace
 
@@ -158,8 +236,7 @@ void visit_expr_array_mut(VisitMut& v, ExprArray& n) {
 
 void visit_expr_assign_mut(VisitMut& v, ExprAssign& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.left);
-  visit_opt(v, n.right);
+  visit_link<ExprAssign, assign_rest>(v, n, n.left);
 }
 
 void visit_expr_async_mut(VisitMut& v, ExprAsync& n) {
@@ -169,13 +246,12 @@ void visit_expr_async_mut(VisitMut& v, ExprAsync& n) {
 
 void visit_expr_await_mut(VisitMut& v, ExprAwait& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.base);
+  visit_link<ExprAwait, no_rest_await>(v, n, n.base);
 }
 
 void visit_expr_binary_mut(VisitMut& v, ExprBinary& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.left);
-  visit_opt(v, n.right);
+  visit_link<ExprBinary, binary_rest>(v, n, n.left);
 }
 
 void visit_expr_block_mut(VisitMut& v, ExprBlock& n) {
@@ -192,14 +268,12 @@ void visit_expr_break_mut(VisitMut& v, ExprBreak& n) {
 
 void visit_expr_call_mut(VisitMut& v, ExprCall& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.func);
-  visit_exprs(v, n.args);
+  visit_link<ExprCall, call_rest>(v, n, n.func);
 }
 
 void visit_expr_cast_mut(VisitMut& v, ExprCast& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.expr);
-  if (n.ty) v.visit_type(*n.ty);
+  visit_link<ExprCast, cast_rest>(v, n, n.expr);
 }
 
 void visit_expr_closure_mut(VisitMut& v, ExprClosure& n) {
@@ -222,8 +296,7 @@ void visit_expr_continue_mut(VisitMut& v, ExprContinue& n) {
 
 void visit_expr_field_mut(VisitMut& v, ExprField& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.base);
-  v.visit_member(n.member);
+  visit_link<ExprField, field_rest>(v, n, n.base);
 }
 
 void visit_expr_for_loop_mut(VisitMut& v, ExprForLoop& n) {
@@ -243,13 +316,12 @@ void visit_expr_if_mut(VisitMut& v, ExprIf& n) {
   visit_attributes(v, n.attrs);
   visit_opt(v, n.cond);
   v.visit_block(n.then_branch);
-  visit_opt(v, n.else_branch);
+  visit_link<ExprIf, no_rest_if>(v, n, n.else_branch);
 }
 
 void visit_expr_index_mut(VisitMut& v, ExprIndex& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.expr);
-  visit_opt(v, n.index);
+  visit_link<ExprIndex, index_rest>(v, n, n.expr);
 }
 
 void visit_expr_infer_mut(VisitMut& v, ExprInfer& n) { visit_attributes(v, n.attrs); }
@@ -282,9 +354,7 @@ void visit_expr_match_mut(VisitMut& v, ExprMatch& n) {
 
 void visit_expr_method_call_mut(VisitMut& v, ExprMethodCall& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.receiver);
-  if (n.turbofish) v.visit_angle_bracketed_generic_arguments(*n.turbofish);
-  visit_exprs(v, n.args);
+  visit_link<ExprMethodCall, method_call_rest>(v, n, n.receiver);
 }
 
 void visit_expr_paren_mut(VisitMut& v, ExprParen& n) {
@@ -335,7 +405,7 @@ void visit_expr_struct_mut(VisitMut& v, ExprStruct& n) {
 
 void visit_expr_try_mut(VisitMut& v, ExprTry& n) {
   visit_attributes(v, n.attrs);
-  visit_opt(v, n.expr);
+  visit_link<ExprTry, no_rest>(v, n, n.expr);
 }
 
 void visit_expr_try_block_mut(VisitMut& v, ExprTryBlock& n) {

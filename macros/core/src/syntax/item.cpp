@@ -1017,7 +1017,7 @@ Result<ItemImpl> parse_node<ItemImpl>(ParseStream& ps) {
   const Token* first = ps.cursor();
   VT_TRY(item, parse_item(ps));
   if (auto* i = std::get_if<ItemImpl>(&item.kind)) return std::move(*i);
-  return Error::at(first ? first->span : ps.scope_span(), "expected impl");
+  return Error::at(first ? first->span : ps.scope_span(), "expected `impl`");
 }
 
 template <>

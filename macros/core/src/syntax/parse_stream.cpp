@@ -168,7 +168,7 @@ Result<Token> ParseStream::parse_literal() {
 Result<GroupStream> ParseStream::delimited(Delimiter d) {
   const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
   if (p == end_ || !p->is_group(d)) return expected(delimiter_name(d));
-  if (depth_ + 1 > kMaxDepth) return Error::at(p->span, std::string(kTooDeepMessage));
+  if (too_deep_here(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
   pos_ = TokenRange::next_tree(p);
   return GroupStream{p->span, d, ParseStream(TokenRange::group_contents(p), p->span, d, depth_ + 1)};
 }

@@ -19,16 +19,14 @@
 #include <vector>
 
 #include "syntax/common.h"
+#include "syntax/depth.h"
 #include "token/error.h"
 #include "token/token.h"
 
 namespace vantrel::syntax {
 
-// Nesting beyond this depth (groups, nested types, expressions, patterns,
-// operator chains) is refused with kTooDeepMessage, so that printing,
-// visiting and destroying the tree, which recurse, stay within a small stack.
-inline constexpr uint32_t kMaxDepth = 256;
-inline constexpr std::string_view kTooDeepMessage = "nesting too deep";
+// Nesting (groups, nested types, expressions, patterns) deeper than the
+// stack allows is refused with kTooDeepMessage (see depth.h).
 
 class ParseStream;
 
@@ -93,7 +91,8 @@ class ParseStream {
   Result<Lifetime> parse_lifetime();  // "expected lifetime"
   Result<Token> parse_literal();      // "expected literal"
   // A group's contents: "expected parentheses" / "expected curly braces" /
-  // "expected square brackets"; refused with kTooDeepMessage beyond kMaxDepth.
+  // "expected square brackets"; refused with kTooDeepMessage where the
+  // stack allows no deeper nesting.
   Result<GroupStream> parenthesized();
   Result<GroupStream> braced();
   Result<GroupStream> bracketed();
@@ -121,7 +120,7 @@ class ParseStream {
 
   // ---- depth ----
   uint32_t depth() const { return depth_; }
-  // The error for input nested deeper than kMaxDepth, on the next token.
+  // The error for input nested deeper than the stack allows, on the next token.
   Error too_deep() const { return error_plain(kTooDeepMessage); }
 
  private:
@@ -150,7 +149,7 @@ class [[nodiscard]] Nest {
   ~Nest() { --ps_.depth_; }
   Nest(const Nest&) = delete;
   Nest& operator=(const Nest&) = delete;
-  bool too_deep() const { return ps_.depth_ > kMaxDepth; }
+  bool too_deep() const { return too_deep_here(ps_.depth_); }
 
  private:
   ParseStream& ps_;

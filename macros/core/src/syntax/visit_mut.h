@@ -18,6 +18,12 @@
 // visit_lifetime wherever they occur, declared or used. Generics are one
 // node, visited where their parameter list starts, their where clause with
 // them (also where it is written after a signature or tuple struct's fields).
+//
+// Chains (operators, calls, fields, indexing, `?`, `.await`, casts, `else
+// if`) are visited by a loop, in source order, in constant stack: a chain
+// node's inner link is visited after the node's own visit_expr has
+// returned. An override of visit_expr therefore sees a chain's links one
+// after another, not one inside the other.
 #pragma once
 
 namespace vantrel::syntax {

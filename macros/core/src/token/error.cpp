@@ -9,9 +9,8 @@ Error Error::spanned(TokenRange tokens, std::string message) {
 
 TokenStream Error::to_compile_error() const {
   TokenStream ts;
-  ts.reserve(9);
-  ts.puncts("::", start).ident("core", start).puncts("::", start).ident("compile_error", start);
-  ts.punct('!', Spacing::Alone, start);
+  ts.reserve(4);
+  ts.ident("compile_error", start).punct('!', Spacing::Alone, start);
   size_t g = ts.open_group(Delimiter::Brace, end);
   ts.literal(string_literal(message), end);
   ts.close_group(g);
@@ -19,6 +18,11 @@ TokenStream Error::to_compile_error() const {
 }
 
 void internal_error(const std::string& message) { throw InternalError(message); }
+
+void result_misuse(bool wanted_value) {
+  internal_error(wanted_value ? "the value of a failed Result was taken"
+                              : "the error of a successful Result was taken");
+}
 
 std::string string_literal(std::string_view text) {
   static const char hex[] = "0123456789abcdef";

@@ -62,15 +62,14 @@ std::string unescape(std::string_view lit) {
 }
 
 // The error of an expansion whose output starts with the compile-error form
-// `::core::compile_error!{"message"}` (see Error::to_compile_error).
+// `compile_error!{"message"}` (see Error::to_compile_error).
 std::optional<Error> leading_compile_error(TokenRange out) {
   const Token* t = out.begin();
-  if (out.flat_size() < 9) return std::nullopt;
-  if (!(t[0].is_punct(':') && t[1].is_punct(':') && t[2].is_ident("core") && t[3].is_punct(':') && t[4].is_punct(':') &&
-        t[5].is_ident("compile_error") && t[6].is_punct('!') && t[7].is_group(Delimiter::Brace) && t[7].extent == 1 &&
-        t[8].is_literal()))
+  if (out.flat_size() < 4) return std::nullopt;
+  if (!(t[0].is_ident("compile_error") && t[1].is_punct('!') && t[2].is_group(Delimiter::Brace) && t[2].extent == 1 &&
+        t[3].is_literal()))
     return std::nullopt;
-  return Error{unescape(t[8].text), t[0].span, t[7].span};
+  return Error{unescape(t[3].text), t[0].span, t[2].span};
 }
 
 bool is_our_derive(const syntax::Attribute& a) {

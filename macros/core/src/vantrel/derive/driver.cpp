@@ -64,6 +64,8 @@ Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const sy
                               const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind,
                               TokenRange item_tokens) {
   VT_TRY(args, args::parse_args(attrs));
+  // Generated code prints nothing for an empty `<>` or a bare `where`.
+  generics.forget_empty_delimiters();
 
   const syntax::Ident* given[] = {args.project ? &*args.project : nullptr,
                                   args.project_ref ? &*args.project_ref : nullptr, args.project_replace.ident()};
