@@ -41,7 +41,9 @@ inline Expansion expand_abi(uint32_t macro, TokenRange args, TokenRange input) {
   Expansion e;
   e.status = vantrel_expand(macro, a.data(), a.size(), in.data(), in.size(), &out);
   if (e.status == VANTREL_OK) {
-    e.tokens = abi::decode(out.data, out.len);
+    // Copies of input trees resolve against the inputs, as the bridge does.
+    const abi::InputIndex inputs{args, input};
+    e.tokens = abi::decode(out.data, out.len, &inputs);
   } else {
     e.message.assign(reinterpret_cast<const char*>(out.data), out.len);
   }

@@ -165,6 +165,45 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
   }
 }
 
+// `prefix` followed by `fragment` in an invisible group, as macro_rules
+// passes an `$e:expr` or `$t:ty`.
+test::Lexed with_fragment(std::string_view prefix, std::string_view fragment) {
+  test::Lexed src = test::lex_ok(prefix);
+  const TokenStream inner = test::tokens(fragment);
+  size_t g = src.tokens.open_group(Delimiter::None);
+  src.tokens.append(inner);
+  src.tokens.close_group(g);
+  return src;
+}
+
+TEST(ReplaceReceiver, ChangedFragmentsAreParenthesised) {
+  const struct {
+    Node node;
+    const char* prefix;
+    const char* fragment;
+    const char* expected;  // an invisible group stays where this is null
+  } cases[] = {
+      {Node::Expr, "2 *", "Self::N + 1", "2 * (<S>::N + 1)"},
+      {Node::Expr, "2 *", "self.x + 1", "2 * (__self.x + 1)"},
+      {Node::Expr, "2 *", "N + 1", nullptr},
+      {Node::Type, "&", "dyn Tr<Self> + Send", "&(dyn Tr<S> + Send)"},
+      {Node::Type, "&", "dyn Tr<u8> + Send", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " " + c.fragment);
+    test::Lexed src = with_fragment(c.prefix, c.fragment);
+    TokenStream out = replace("S", c.node, src);
+    if (c.expected) {
+      EXPECT_TOKENS(out, c.expected);
+    } else {
+      ASSERT_GT(out.flat_size(), 1u);
+      const Token* group = TokenRange(out).last();
+      EXPECT_TRUE(group->is_group(Delimiter::None)) << out.to_string();
+      EXPECT_TRUE(same_tokens(TokenRange::group_contents(group), test::tokens(c.fragment)));
+    }
+  }
+}
+
 TEST(ReplaceReceiver, FieldsKeepTheirVisibility) {
   test::Lexed self_src = test::lex_ok("Struct<T>");
   syntax::TypePath self_path = parse_ok<syntax::TypePath>(self_src);

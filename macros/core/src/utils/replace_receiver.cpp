@@ -128,6 +128,7 @@ syntax::TypePath ReplaceReceiver::self_ty(Span span) const { return respan(*self
 
 void ReplaceReceiver::self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const {
   if (!starts_with_self(path)) return;
+  ++changes_;
   if (path.segments.size() == 1) {
     self_to_expr_path(path);
     return;
@@ -146,6 +147,7 @@ void ReplaceReceiver::self_to_qself(std::optional<syntax::QSelf>& qself, syntax:
 
 void ReplaceReceiver::self_to_expr_path(syntax::Path& path) const {
   if (!starts_with_self(path)) return;
+  ++changes_;
   const Span span = path.segments[0].ident.span;
   syntax::Path old = std::move(path);
   path = self_ty(span).path;
@@ -196,13 +198,37 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
   out.reserve(tokens.flat_size());
   if (!rewrite_tokens(tokens.range(), out, forms)) return false;
   tokens = std::move(out);
+  ++changes_;
   return true;
+}
+
+void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
+  if (auto* group = std::get_if<syntax::ExprGroup>(&expr.kind)) {
+    const size_t before = changes_;
+    syntax::visit_expr_mut(*this, expr);
+    if (changes_ != before) {
+      syntax::ExprParen paren{std::move(group->attrs), group->group, std::move(group->expr)};
+      expr.kind = std::move(paren);
+    }
+    return;
+  }
+  syntax::visit_expr_mut(*this, expr);
 }
 
 void ReplaceReceiver::visit_type(syntax::Type& ty) {
   if (auto* path = std::get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
     const Span span = path->path.segments[0].ident.span;
     ty.kind = self_ty(span);
+    ++changes_;
+    return;
+  }
+  if (auto* group = std::get_if<syntax::TypeGroup>(&ty.kind)) {
+    const size_t before = changes_;
+    syntax::visit_type_mut(*this, ty);
+    if (changes_ != before) {
+      syntax::TypeParen paren{group->group, std::move(group->elem)};
+      ty.kind = std::move(paren);
+    }
     return;
   }
   syntax::visit_type_mut(*this, ty);
@@ -234,7 +260,7 @@ void ReplaceReceiver::visit_pat_tuple_struct(syntax::PatTupleStruct& pat) {
 }
 
 void ReplaceReceiver::visit_path(syntax::Path& path) {
-  if (path.segments.size() == 1) prepend_underscore_to_self(path.segments[0].ident);
+  if (path.segments.size() == 1 && prepend_underscore_to_self(path.segments[0].ident)) ++changes_;
   // Identifiers are not visited further; generic arguments are.
   for (syntax::PathSegment& segment : path.segments) visit_path_arguments(segment.arguments);
 }

@@ -16,6 +16,13 @@ namespace vantrel::utils {
 // left alone, and so are macro invocations whose tokens contain `fn`; other
 // macro invocations are rewritten at token level.
 //
+// An expression or type from a macro_rules fragment sits in an invisible
+// group, which the compiler reads as one operand only while it is the
+// compiler's own group; a rebuilt one is read as if it were not there. So a
+// fragment this visitor changes is put in parentheses instead (`2 * $e` with
+// `Self::N + 1` stays `2 * (S::N + 1)`); an unchanged one goes back as it
+// came.
+//
 //   ReplaceReceiver replace(self_ty);  // `self_ty` must outlive the visitor
 //   replace.visit_generics(generics);
 //   replace.visit_block(block);
@@ -38,6 +45,7 @@ class ReplaceReceiver : public syntax::VisitMut {
   // changed (an unchanged stream is left exactly as it was).
   bool visit_token_stream(TokenStream& tokens) const;
 
+  void visit_expr(syntax::Expr& expr) override;
   void visit_type(syntax::Type& ty) override;
   void visit_type_path(syntax::TypePath& ty) override;
   void visit_expr_path(syntax::ExprPath& expr) override;
@@ -51,6 +59,8 @@ class ReplaceReceiver : public syntax::VisitMut {
 
  private:
   const syntax::TypePath* self_ty_;
+  // Replacements made so far, to tell which fragments changed.
+  mutable size_t changes_ = 0;
 };
 
 // True when the identifier `fn` occurs anywhere in `tokens`, at any depth.
