@@ -25,11 +25,6 @@ pub fn rustc_minor(version: &str) -> Option<u32> {
 fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-env-changed=RUSTC");
-    // Declares the cfgs to compilers that check them (1.80 and newer); older
-    // cargo ignores the line.
-    println!("cargo:rustc-check-cfg=cfg(vantrel_diagnostic_namespace)");
-    println!("cargo:rustc-check-cfg=cfg(vantrel_repo_readme)");
-
     // Without a readable version the attribute is left out: the crate works
     // the same, only the message of that error is the compiler's default.
     let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
@@ -39,6 +34,12 @@ fn main() {
         .ok()
         .filter(|out| out.status.success())
         .and_then(|out| rustc_minor(&String::from_utf8_lossy(&out.stdout)));
+    // Declares the cfgs to the toolchains that check them (1.80 and newer;
+    // older cargo warns about the line).
+    if minor.map_or(false, |minor| minor >= 80) {
+        println!("cargo:rustc-check-cfg=cfg(vantrel_diagnostic_namespace)");
+        println!("cargo:rustc-check-cfg=cfg(vantrel_repo_readme)");
+    }
     if minor.map_or(false, |minor| minor >= 78) {
         println!("cargo:rustc-cfg=vantrel_diagnostic_namespace");
     }
