@@ -51,7 +51,7 @@ bool ParseStream::peek_ident() const {
 
 bool ParseStream::peek_ident_not_keyword() const {
   const Token* p = peek_token();
-  return p && p->is_ident() && (p->raw || !is_keyword(p->text));
+  return p && p->is_ident() && (p->raw || !is_keyword(p->text) || is_edition_keyword(p->text));
 }
 
 bool ParseStream::peek_keyword(std::string_view kw) const {
@@ -111,7 +111,7 @@ bool ParseStream::peek_ident_at(size_t n) const {
 Result<Ident> ParseStream::parse_ident() {
   const Token* p = enter_invisible(pos_);
   if (p != end_ && p->is_ident()) {
-    if (!p->raw && is_keyword(p->text)) {
+    if (!p->raw && is_keyword(p->text) && !is_edition_keyword(p->text)) {
       return Error::at(p->span, "expected identifier, found keyword `" + p->text + "`");
     }
     pos_ = p + 1;
