@@ -522,11 +522,12 @@ TEST(SyntaxExpr, DefaultTraversalReachesEveryKindInSourceOrder) {
   EXPECT_EQ(rec.macros, 1u);
 }
 
-// Runs `f` on a thread with an 8 MiB stack, as rustc gives a proc macro.
+// Runs `f` on a thread with an 8 MiB stack, as rustc gives a proc macro
+// (scaled as the frames are under sanitizers).
 void on_small_stack(const std::function<void()>& f) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 8u << 20);
+  pthread_attr_setstacksize(&attr, (size_t{8} << 20) * kFrameScale);
   pthread_t th;
   auto run = [](void* p) -> void* {
     (*static_cast<const std::function<void()>*>(p))();
