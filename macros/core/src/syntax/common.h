@@ -65,7 +65,7 @@ class Box {
 
 // Out of line so that code holding a Box of a node type does not compile
 // the node's copy and destruction; the node types are instantiated once in
-// nodes_*.cpp (see the extern declarations below).
+// the *_nodes.cpp files (see the extern declarations below).
 template <class T>
 Box<T>::Box(T value) : p_(new T(std::move(value))) {}
 template <class T>
@@ -116,7 +116,7 @@ template <class... Ts, class T>
 inline constexpr bool is_alternative_v<std::variant<Ts...>, T> = (std::is_same_v<T, Ts> || ...);
 
 // A sum node (a struct whose `kind` is a std::variant of its forms)
-// declares its special members out of line (defined in nodes_*.cpp, where
+// declares its special members out of line (defined in the *_nodes.cpp files, where
 // the variant's copy and destruction are compiled once) and converts from
 // any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
 // The form is named by its type (in_place_type), which spares every
