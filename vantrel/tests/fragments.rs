@@ -14,7 +14,7 @@ use std::pin::Pin;
 use vantrel::{pinned_drop, vantrel};
 
 thread_local! {
-    static LOG: RefCell<Vec<(&'static str, i64)>> = RefCell::new(Vec::new());
+    static LOG: RefCell<Vec<(&'static str, i64)>> = const { RefCell::new(Vec::new()) };
 }
 
 fn record(what: &'static str, value: i64) {
