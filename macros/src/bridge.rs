@@ -463,10 +463,12 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
                     _ => r.corrupt("bad group delimiter"),
                 };
                 // A rebuilt group has one span for both delimiters: that of
-                // the whole input group it stands for, or the given one.
-                let _close = r.u32();
+                // the whole input group it stands for, unless the core says
+                // the delimiters are exactly at the opening span (a
+                // call-site closing span, as in an error at a group).
+                let close = r.u32();
                 let span = match &entry.tree {
-                    Some(TokenTree::Group(group)) => group.span(),
+                    Some(TokenTree::Group(group)) if close != 0 => group.span(),
                     _ => span,
                 };
                 let extent = r.u32() as usize;

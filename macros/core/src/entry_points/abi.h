@@ -40,6 +40,13 @@
 // input token. The core only copies span indices, so every index in the
 // output refers to that table.
 //
+// The compiler builds a new group with one span for both delimiters. For a
+// group record of the core's output the Rust side takes the whole span of
+// the input group whose opening span it names (a group re-emitted with
+// changed contents), or the opening span itself when the record names no
+// input group or gives the call site as its closing span (both delimiters
+// exactly at that span: the compile-error form of an error at a group).
+//
 // Copy records occur only in the core's output: each tree of the output that
 // is exactly an input tree (same tokens, spacing and spans, at every depth)
 // goes back as a copy, and the Rust side hands back the compiler's own tree.

@@ -15,16 +15,27 @@ struct Error {
   std::string message;
   Span start;
   Span end;
+  // `end` is the opening span of a group whose closing span is not known
+  // (syntax nodes keep one span per group) and stands for the whole group:
+  // the error reaches the group's closing delimiter.
+  bool end_spans_group = false;
 
   // An error at one span: start and end are both `span`.
   static Error at(Span span, std::string message) { return Error{std::move(message), span, span}; }
   // An error spanned over a token sequence: from its first tree's span to its
-  // last tree's span (a group's span is its delimiters'); the call site when
-  // the sequence is empty.
+  // last tree's span (a group's first span is its opening delimiter's, its
+  // last span its closing delimiter's); the call site when the sequence is
+  // empty. An error `at` a group's span is on its opening delimiter.
   static Error spanned(TokenRange tokens, std::string message);
+  // An error over a whole group, from its opening to its closing delimiter,
+  // given the group's span.
+  static Error over_group(Span group, std::string message) { return Error{std::move(message), group, group, true}; }
 
   // The compile-error form: `compile_error!{"message"}`, the name and `!` at
-  // `start`, the literal and its brace group at `end`. The name is not
+  // `start`, the literal and both delimiters of its brace group at `end` (the
+  // group's closing span is the call site, which tells the bridge that the
+  // delimiters are exactly at its opening span), or with `end_spans_group`
+  // the brace group at the whole group `end` stands for. The name is not
   // written as a path from the root: the tokens carry the user's spans, so
   // the path would resolve in the user's edition, and in a 2015 crate
   // `::core` names the crate root. The prelude's `compile_error!` resolves in

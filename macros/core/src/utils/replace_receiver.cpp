@@ -64,7 +64,7 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
     const bool lifetime_name = after_quote;
     after_quote = t.is_punct('\'') && t.spacing == Spacing::Joint;
     if (t.is_group()) {
-      frames.push_back({end, out.open_group(t.delim, t.span)});
+      frames.push_back({end, out.open_group(t.delim, t.span, t.span_close)});
       end = TokenRange::next_tree(p);
       ++p;
       continue;
