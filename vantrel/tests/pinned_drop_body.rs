@@ -144,7 +144,10 @@ impl<'a, T: Copy + Into<u64>, const N: usize> PinnedDrop for Sized3<'a, T, N> {
         // dropping it would run this destructor again.
         let rebuilt = Self::Named { log, items };
         assert!(matches!(rebuilt, Self::Named { log: l, .. } if std::ptr::eq(l, log)));
-        let Self::Named { items: copied, .. } = &rebuilt else {
+        // `if let` rather than let-else, which Rust 1.63 lacks.
+        let copied = if let Self::Named { items: copied, .. } = &rebuilt {
+            copied
+        } else {
             unreachable!()
         };
         let sum: u64 = copied.iter().map(|&x| x.into()).sum();
