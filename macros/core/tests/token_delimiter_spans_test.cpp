@@ -46,7 +46,7 @@ TEST(DelimiterSpans, CompileErrorBraceGroupSaysWhereItsDelimitersAre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TokenStream ts = c.error.to_compile_error();
-    const Token& brace = ts.tokens()[7];
+    const Token& brace = ts.tokens()[2];  // after `compile_error !`
     ASSERT_TRUE(brace.is_group(Delimiter::Brace));
     EXPECT_EQ(brace.span.id, c.open);
     EXPECT_EQ(brace.span_close.id, c.close);
