@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,6 +132,27 @@ inline constexpr bool is_alternative_v<std::variant<Ts...>, T> = (std::is_same_v
   template <class K_, class = std::enable_if_t<is_alternative_v<decltype(kind), std::decay_t<K_>>>> \
   X(K_&& k)                                                                                         \
       : kind(std::in_place_type<std::decay_t<K_>>, std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
+
+// Defines the special members VT_SUM_NODE declares (in the *_nodes.cpp
+// files). The assignments are a copy or move construction in place of the
+// old value rather than the variant's own, which would compile a visitor
+// over every pair of forms.
+#define VT_SUM_NODE_DEFINE(X)                           \
+  X::X() = default;                                     \
+  X::X(const X&) = default;                             \
+  X::X(X&&) noexcept = default;                         \
+  X& X::operator=(const X& o) {                         \
+    if (this != &o) *this = X(o);                       \
+    return *this;                                       \
+  }                                                     \
+  X& X::operator=(X&& o) noexcept {                     \
+    if (this != &o) {                                   \
+      this->~X();                                       \
+      ::new (static_cast<void*>(this)) X(std::move(o)); \
+    }                                                   \
+    return *this;                                       \
+  }                                                     \
+  X::~X() = default;
 
 template <class T>
 Box<T> box(T value) {

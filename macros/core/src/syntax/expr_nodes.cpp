@@ -7,14 +7,6 @@
 
 namespace vantrel::syntax {
 
-#define VT_SUM_NODE_DEFINE(X)              \
-  X::X() = default;                        \
-  X::X(const X&) = default;                \
-  X::X(X&&) noexcept = default;            \
-  X& X::operator=(const X&) = default;     \
-  X& X::operator=(X&&) noexcept = default; \
-  X::~X() = default;
-
 VT_SUM_NODE_DEFINE(Member)
 VT_SUM_NODE_DEFINE(Expr)
 VT_SUM_NODE_DEFINE(Pat)
