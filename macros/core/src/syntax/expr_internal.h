@@ -6,8 +6,8 @@
 // build. Chains (`a + b + c`, `x.f().g()`, `else if`) are loops there, so a
 // chain is as deep as its deepest operand plus one. Every internal parse
 // function leaves the depth of the node it returns in `Cx::depth`; where a
-// loop extends a chain, `ps.depth()` plus the new depth must stay within
-// depth_limit() (depth.h). Nodes parsed by other families (types, paths,
+// loop extends a chain, `ps.depth()` plus the new depth must pass
+// `ps.exceeds_depth` (depth.h). Nodes parsed by other families (types, paths,
 // items, attributes) are measured by `foreign_depth`.
 #pragma once
 

@@ -168,9 +168,11 @@ Result<Token> ParseStream::parse_literal() {
 Result<GroupStream> ParseStream::delimited(Delimiter d) {
   const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
   if (p == end_ || !p->is_group(d)) return expected(delimiter_name(d));
-  if (too_deep_here(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
+  if (exceeds_depth(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
   pos_ = TokenRange::next_tree(p);
-  return GroupStream{p->span, d, ParseStream(TokenRange::group_contents(p), p->span, d, depth_ + 1)};
+  ParseStream content(TokenRange::group_contents(p), p->span, d, depth_ + 1);
+  content.budget_ = budget_;
+  return GroupStream{p->span, d, content};
 }
 
 Result<GroupStream> ParseStream::parenthesized() { return delimited(Delimiter::Parenthesis); }
