@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "syntax/expr.h"
+#include "syntax/expr_internal.h"
 #include "syntax/pat.h"
 #include "syntax/stmt.h"
 #include "syntax/visit_mut.h"
@@ -29,6 +30,8 @@ struct Work {
   void (*rest)(VisitMut&, void*);
 };
 
+using WorkList = detail::SmallStack<Work, 16>;
+
 const void* kind_address(Expr& e) {
   return std::visit([](auto& k) -> const void* { return &k; }, e.kind);
 }
@@ -52,31 +55,31 @@ struct ChainVisit {
     // is in its condition, say): it still may once this loop is done.
     const void* outer = v.chain_node_;
     v.chain_node_ = nullptr;
-    std::vector<Work> own;
-    auto* work = static_cast<std::vector<Work>*>(v.chain_work_);
+    WorkList own;
+    auto* work = static_cast<WorkList*>(v.chain_work_);
     if (!work) {
       work = &own;
       v.chain_work_ = &own;
     }
-    work->push_back(Work{nullptr, &node, &rest_of<K, Rest>});
-    work->push_back(Work{link.get(), nullptr, nullptr});
+    work->push(Work{nullptr, &node, &rest_of<K, Rest>});
+    work->push(Work{link.get(), nullptr, nullptr});
     if (outer == &node) return;
     const size_t base = work->size() - 2;
     struct Restore {
       VisitMut& v;
-      std::vector<Work>* work;
-      std::vector<Work>* own;
+      WorkList* work;
+      WorkList* own;
       size_t base;
       const void* outer;
       ~Restore() {
-        work->resize(base);
+        work->shrink(base);
         v.chain_node_ = outer;
         if (work == own) v.chain_work_ = nullptr;
       }
     } restore{v, work, &own, base, outer};
     while (work->size() > base) {
       const Work w = work->back();
-      work->pop_back();
+      work->pop();
       if (w.expr) {
         v.chain_node_ = kind_address(*w.expr);
         v.visit_expr(*w.expr);
