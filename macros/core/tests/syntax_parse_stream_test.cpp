@@ -259,8 +259,9 @@ TEST(SyntaxParseStream, InvisibleGroupsAreTransparentToTokenLookUps) {
 }
 
 TEST(SyntaxParseStream, GroupsNestedBeyondTheLimitAreRefused) {
-  // Entering groups one after another takes no stack: the counted limit answers.
-  const uint32_t limit = depth_limit();
+  // Entering groups one after another takes no stack: the counted limit,
+  // the room over kStackPerLevel, answers (taken a few frames further down).
+  const uint32_t limit = stack_budget_here().limit;
   ASSERT_GT(limit, 256u);
   TokenStream ts;
   std::vector<size_t> open;
@@ -278,9 +279,10 @@ TEST(SyntaxParseStream, GroupsNestedBeyondTheLimitAreRefused) {
     ps = g.value().content;
     ++entered;
   }
-  EXPECT_EQ(entered, limit);
+  EXPECT_LE(entered, limit);
+  EXPECT_GE(entered + 1, limit);
   EXPECT_EQ(err.message, kTooDeepMessage);
-  EXPECT_EQ(err.start, Span{limit + 1});  // on the first group beyond the limit
+  EXPECT_EQ(err.start, Span{entered + 1});  // on the first group beyond the limit
 }
 
 TEST(SyntaxParseStream, ParseAllRequiresEveryToken) {

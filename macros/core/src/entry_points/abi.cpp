@@ -435,7 +435,7 @@ std::vector<uint8_t> expand(uint32_t macro, const uint8_t* args, size_t args_len
   return vantrel::abi::encode(out, &inputs);
 }
 
-// One expansion with the depth budget of the stack it runs on.
+// One expansion, on whichever thread runs it.
 struct Job {
   uint32_t macro;
   const uint8_t* args;
@@ -444,18 +444,25 @@ struct Job {
   size_t input_len;
   std::vector<uint8_t> result;
   std::exception_ptr error;
-  bool too_deep = false;
 };
 
 void run_job(void* p) {
   Job& job = *static_cast<Job*>(p);
-  vantrel::syntax::DepthScope scope;
   try {
     job.result = expand(job.macro, job.args, job.args_len, job.input, job.input_len);
   } catch (...) {
     job.error = std::current_exception();
   }
-  job.too_deep = vantrel::syntax::depth_limit_reached();
+}
+
+// Whether `out` holds the error for input nested too deep (or, harmlessly,
+// a string literal of the same text).
+bool refused_too_deep(const vantrel::TokenStream& out) {
+  const std::string quoted = "\"" + std::string(vantrel::syntax::kTooDeepMessage) + "\"";
+  for (const vantrel::Token& t : out.tokens()) {
+    if (t.is_literal() && t.text == quoted) return true;
+  }
+  return false;
 }
 
 // Expands on the calling thread; input nested deeper than its stack allows
@@ -463,10 +470,10 @@ void run_job(void* p) {
 std::vector<uint8_t> expand_with_stack(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
                                        size_t input_len) {
   namespace syntax = vantrel::syntax;
-  Job job{macro, args, args_len, input, input_len, {}, nullptr, false};
+  Job job{macro, args, args_len, input, input_len, {}, nullptr};
   run_job(&job);
-  if (job.too_deep && syntax::stack_room() < syntax::kOwnStack) {
-    Job again{macro, args, args_len, input, input_len, {}, nullptr, false};
+  if (!job.error && refused_too_deep(job.result) && syntax::stack_room() < syntax::kOwnStack) {
+    Job again{macro, args, args_len, input, input_len, {}, nullptr};
     if (syntax::run_on_own_stack(syntax::kOwnStack, run_job, &again)) job = std::move(again);
   }
   if (job.error) std::rethrow_exception(job.error);

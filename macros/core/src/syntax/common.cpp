@@ -1,67 +1,8 @@
 #include "syntax/common.h"
 
-#include <vector>
-
 #include "token/error.h"
 
 namespace vantrel::syntax {
-
-namespace detail {
-namespace {
-struct PendingCopy {
-  void* dst;
-  const void* src;
-  void (*fill)(void*, const void*);
-};
-struct PendingDelete {
-  void* p;
-  void (*del)(void*);
-};
-thread_local bool t_copying = false;
-thread_local std::vector<PendingCopy> t_copies;
-thread_local bool t_destroying = false;
-thread_local std::vector<PendingDelete> t_deletes;
-}  // namespace
-
-void copy_box(void* dst, const void* src, void (*fill)(void*, const void*)) {
-  // The queued boxes lie inside nodes this copy has just allocated, so their
-  // addresses hold until the queue is worked off.
-  if (t_copying) {
-    t_copies.push_back(PendingCopy{dst, src, fill});
-    return;
-  }
-  t_copying = true;
-  try {
-    fill(dst, src);
-    while (!t_copies.empty()) {
-      const PendingCopy c = t_copies.back();
-      t_copies.pop_back();
-      c.fill(c.dst, c.src);
-    }
-  } catch (...) {
-    // The boxes not yet filled stay empty; the partial copy is destroyed as usual.
-    t_copies.clear();
-    t_copying = false;
-    throw;
-  }
-  t_copying = false;
-}
-
-void destroy_box(void* p, void (*del)(void*)) {
-  if (t_destroying) {
-    t_deletes.push_back(PendingDelete{p, del});
-    return;
-  }
-  t_destroying = true;
-  del(p);
-  while (!t_deletes.empty()) {
-    const PendingDelete d = t_deletes.back();
-    t_deletes.pop_back();
-    d.del(d.p);
-  }
-  t_destroying = false;
-}
-}  // namespace detail
 
 Ident make_ident(std::string_view name, Span span, bool raw) {
   Token t;

@@ -25,15 +25,6 @@
 
 namespace vantrel::syntax {
 
-namespace detail {
-// Copying and destroying trees of boxes without recursion: a box copied or
-// destroyed while another one is, is queued, and the outermost works the
-// queue off. So a tree of any depth (a long operator chain) takes constant
-// stack. `fill(dst, src)` copies the node `src` into the empty box `dst`.
-void copy_box(void* dst, const void* src, void (*fill)(void*, const void*));
-void destroy_box(void* p, void (*del)(void*));
-}  // namespace detail
-
 // A deep-copying owning pointer for recursive children. Works with
 // incomplete types until it is copied or destroyed. An empty Box stands for
 // an absent optional child; fields say where that is allowed.
@@ -58,9 +49,6 @@ class Box {
   void reset();
 
  private:
-  static void fill(void* dst, const void* src) { static_cast<Box*>(dst)->p_ = new T(*static_cast<const T*>(src)); }
-  static void del(void* p) { delete static_cast<T*>(p); }
-
   T* p_ = nullptr;
 };
 
@@ -70,38 +58,33 @@ class Box {
 template <class T>
 Box<T>::Box(T value) : p_(new T(std::move(value))) {}
 template <class T>
-Box<T>::Box(const Box& o) {
-  if (o.p_) detail::copy_box(this, o.p_, &fill);
-}
+Box<T>::Box(const Box& o) : p_(o.p_ ? new T(*o.p_) : nullptr) {}
 template <class T>
 Box<T>& Box<T>::operator=(const Box& o) {
   if (this != &o) {
-    Box copy(o);
-    T* old = p_;
-    p_ = copy.p_;
-    copy.p_ = old;
+    T* copy = o.p_ ? new T(*o.p_) : nullptr;
+    delete p_;
+    p_ = copy;
   }
   return *this;
 }
 template <class T>
 Box<T>& Box<T>::operator=(Box&& o) noexcept {
   if (this != &o) {
-    T* old = p_;
+    delete p_;
     p_ = o.p_;
     o.p_ = nullptr;
-    if (old) detail::destroy_box(old, &del);
   }
   return *this;
 }
 template <class T>
 Box<T>::~Box() {
-  if (p_) detail::destroy_box(p_, &del);
+  delete p_;
 }
 template <class T>
 void Box<T>::reset() {
-  T* old = p_;
+  delete p_;
   p_ = nullptr;
-  if (old) detail::destroy_box(old, &del);
 }
 
 extern template class Box<Type>;

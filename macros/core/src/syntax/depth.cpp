@@ -78,71 +78,31 @@ Bounds query_bounds() {
   return b;
 }
 
-struct Budget {
-  uintptr_t floor = 0;  // the stack pointer may not go below this
-  uint32_t limit = 0;
-  bool reached = false;
-  bool set = false;
-};
-
-thread_local Bounds t_bounds;
-thread_local bool t_bounds_known = false;
-thread_local Budget t_budget;
-
-const Bounds& bounds() {
-  if (!t_bounds_known) {
-    t_bounds = query_bounds();
-    t_bounds_known = true;
-  }
-  return t_bounds;
-}
-
 size_t room_at(uintptr_t sp) {
-  const Bounds& b = bounds();
+  const Bounds b = query_bounds();
   if (b.high != 0 && b.low < sp && sp <= b.high) return sp - b.low;
   return kFallbackRoom;
 }
 
-Budget budget_here() {
+}  // namespace
+
+StackBudget stack_budget_here() {
   const uintptr_t sp = stack_pointer();
   const size_t room = room_at(sp);
   const size_t usable = room > kStackMargin ? room - kStackMargin : 0;
-  Budget b;
+  StackBudget b;
   b.floor = sp - usable;
   b.limit = static_cast<uint32_t>(std::min<size_t>(usable / kStackPerLevel, std::numeric_limits<uint32_t>::max() / 2));
-  b.set = true;
   return b;
 }
 
-Budget& budget() {
-  // A parse outside any expansion (tests, tools) gets the room where it starts.
-  if (!t_budget.set) t_budget = budget_here();
-  return t_budget;
+bool too_deep_for(StackBudget& budget, uint32_t d) {
+  if (d <= kShallowDepth) return false;
+  if (budget.floor == 0) budget = stack_budget_here();
+  return d > budget.limit || stack_pointer() < budget.floor;
 }
-
-}  // namespace
 
 size_t stack_room() { return room_at(stack_pointer()); }
-
-uint32_t depth_limit() { return budget().limit; }
-
-bool too_deep_here(uint32_t d) {
-  Budget& b = budget();
-  if (d > b.limit || stack_pointer() < b.floor) {
-    b.reached = true;
-    return true;
-  }
-  return false;
-}
-
-bool depth_limit_reached() { return budget().reached; }
-
-DepthScope::DepthScope()
-    : floor_(t_budget.floor), limit_(t_budget.limit), reached_(t_budget.reached), set_(t_budget.set) {
-  t_budget = budget_here();
-}
-
-DepthScope::~DepthScope() { t_budget = Budget{floor_, limit_, reached_, set_}; }
 
 namespace {
 struct Call {

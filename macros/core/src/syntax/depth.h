@@ -3,21 +3,19 @@
 // The parsers recurse only where the input nests (groups, prefix forms,
 // nested types, patterns and items); chains (binary operators, postfix
 // calls, fields, indexing, `?`, casts and `else if`) are loops in the parser
-// and in every later pass over the tree. Two checks keep the recursion on
-// the stack:
-//  - a recursive parse step (`Nest`, entering a group) refuses to go on when
-//    the stack pointer comes within kStackMargin of the thread's stack end;
-//  - the depth the parsers count (recursion and the tree depth the expression
-//    parsers track) stays within `depth_limit()`: the room at the start of
-//    the expansion over kStackPerLevel, the most one level of tree costs a
-//    later pass (printing, visiting, copying).
-// The stack end comes from the thread's stack bounds; where they cannot be
-// queried, or the stack pointer lies outside them (a stack the host switched
-// to), the room is taken to be kFallbackRoom.
-//
-// Either check records that it refused (`depth_limit_reached`), so that an
-// entry point can run the expansion again on a stack of its own
-// (`run_on_own_stack`) and refuse only nesting that does not fit there.
+// and in every later pass over the tree. Past kShallowDepth counted levels
+// (parse recursion, groups and the tree depth the expression parsers track)
+// every recursive step checks, against a budget the parse cursor takes from
+// the stack's bounds at its first such check, that
+//  - the stack pointer stays kStackMargin above the thread's stack end, and
+//  - the counted depth stays within the room at that check over
+//    kStackPerLevel, the most one level of tree costs a later pass
+//    (printing, visiting, copying), which start from higher up.
+// Where the thread's stack bounds cannot be queried, or the stack pointer
+// lies outside them (a stack the host switched to), the room is taken to be
+// kFallbackRoom. An entry point whose expansion was refused as too deep runs
+// it again on a stack of its own (run_on_own_stack), and only nesting that
+// does not fit there stays refused.
 #pragma once
 
 #include <cstddef>
@@ -55,32 +53,22 @@ inline constexpr size_t kFallbackRoom = 256u << 10;
 // ever touched.
 inline constexpr size_t kOwnStack = (sizeof(void*) >= 8 ? (256u << 20) : (32u << 20)) * kFrameScale;
 
+// Nesting this shallow is never checked: any stack holds it.
+inline constexpr uint32_t kShallowDepth = 16;
+
+// Where the stack pointer may not go, and how deep counted nesting may go.
+struct StackBudget {
+  uintptr_t floor = 0;  // 0: not yet taken
+  uint32_t limit = 0;
+};
+
+// The budget from the room below the caller's frame.
+StackBudget stack_budget_here();
+// Whether nesting to counted depth `d` goes beyond `budget` (taken on first use).
+bool too_deep_for(StackBudget& budget, uint32_t d);
+
 // Bytes of stack left below the caller's frame on this thread.
 size_t stack_room();
-
-// The limit of counted depth for the expansion running on this thread.
-uint32_t depth_limit();
-// Whether depth `d` is beyond depth_limit() or the stack is nearly used up
-// here; a refusal is recorded for depth_limit_reached().
-bool too_deep_here(uint32_t d);
-// Whether a depth check refused since the current DepthScope began.
-bool depth_limit_reached();
-
-// One expansion's depth budget, from the room where it is created; the
-// previous budget is restored at the end of the scope.
-class [[nodiscard]] DepthScope {
- public:
-  DepthScope();
-  ~DepthScope();
-  DepthScope(const DepthScope&) = delete;
-  DepthScope& operator=(const DepthScope&) = delete;
-
- private:
-  uintptr_t floor_;
-  uint32_t limit_;
-  bool reached_;
-  bool set_;
-};
 
 // Runs `fn(arg)` on a new thread with a stack of `bytes` and waits for it;
 // false (without running `fn`) where no such thread can be made.

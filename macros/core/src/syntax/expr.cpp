@@ -153,7 +153,7 @@ Error too_deep_at(Span s) { return Error::at(s, std::string(kTooDeepMessage)); }
 
 // A chain link built at this point may not make the tree deeper than the limit.
 Status check_depth(const ParseStream& ps, uint32_t depth, Span at) {
-  if (too_deep_here(ps.depth() + depth)) return too_deep_at(at);
+  if (ps.exceeds_depth(ps.depth() + depth)) return too_deep_at(at);
   return {};
 }
 

@@ -6,11 +6,13 @@
 // build. Chains (`a + b + c`, `x.f().g()`, `else if`) are loops there, so a
 // chain is as deep as its deepest operand plus one. Every internal parse
 // function leaves the depth of the node it returns in `Cx::depth`; where a
-// loop extends a chain, `ps.depth()` plus the new depth must stay within
-// depth_limit() (depth.h). Nodes parsed by other families (types, paths,
+// loop extends a chain, `ps.depth()` plus the new depth must pass
+// `ps.exceeds_depth` (depth.h). Nodes parsed by other families (types, paths,
 // items, attributes) are measured by `foreign_depth`.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +21,37 @@
 #include "syntax/stmt.h"
 
 namespace vantrel::syntax::detail {
+
+// The explicit stack of a loop over a chain: the first N entries need no
+// allocation (most chains are short).
+template <class T, size_t N>
+class SmallStack {
+ public:
+  void push(const T& v) {
+    if (n_ < N) {
+      inline_[n_] = v;
+    } else {
+      heap_.push_back(v);
+    }
+    ++n_;
+  }
+  T& back() { return n_ <= N ? inline_[n_ - 1] : heap_.back(); }
+  void pop() {
+    if (n_ > N) heap_.pop_back();
+    --n_;
+  }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  // Drops entries down to `n`.
+  void shrink(size_t n) {
+    while (n_ > n) pop();
+  }
+
+ private:
+  std::array<T, N> inline_{};
+  std::vector<T> heap_;
+  size_t n_ = 0;
+};
 
 struct Cx {
   uint32_t depth = 0;  // tree depth of the node most recently returned

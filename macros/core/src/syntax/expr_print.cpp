@@ -421,13 +421,16 @@ void to_tokens(const Expr& e, TokenStream& ts) {
   const Expr* link = head(e, ts);
   if (!link) return;
   // The chain nodes whose tails are still to print, outermost first.
-  std::vector<const Expr*> open{&e};
-  while ((link = head(*open.emplace_back(link), ts)) != nullptr) {
+  detail::SmallStack<const Expr*, 16> open;
+  open.push(&e);
+  for (;;) {
+    open.push(link);
+    if ((link = head(*link, ts)) == nullptr) break;
   }
-  open.pop_back();  // the innermost link printed whole
+  open.pop();  // the innermost link printed whole
   while (!open.empty()) {
     tail(*open.back(), ts);
-    open.pop_back();
+    open.pop();
   }
 }
 

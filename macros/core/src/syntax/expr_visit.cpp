@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "syntax/expr.h"
+#include "syntax/expr_internal.h"
 #include "syntax/pat.h"
 #include "syntax/stmt.h"
 #include "syntax/visit_mut.h"
@@ -24,15 +25,12 @@ void visit_exprs(VisitMut& v, Punctuated<Expr>& list) {
 // that loop instead of visited from here, so a chain of any length takes
 // constant stack; the order of visits stays source order.
 struct Work {
-  VisitMut* v;
   Expr* expr;  // visit this expression, or else
   void* node;  // run `rest` on this chain node
   void (*rest)(VisitMut&, void*);
 };
-thread_local std::vector<Work> t_work;
-// The chain node whose link may be queued: the node the innermost loop
-// is visiting, until its traversal reaches visit_link.
-thread_local const void* t_queue_for = nullptr;
+
+using WorkList = detail::SmallStack<Work, 16>;
 
 const void* kind_address(Expr& e) {
   return std::visit([](auto& k) -> const void* { return &k; }, e.kind);
@@ -43,39 +41,62 @@ void rest_of(VisitMut& v, void* node) {
   Rest(v, *static_cast<K*>(node));
 }
 
+}  // namespace
+
+namespace detail {
+struct ChainVisit {
+  template <class K, void (*Rest)(VisitMut&, K&)>
+  static void visit_link(VisitMut& v, K& node, Box<Expr>& link) {
+    if (!link) {
+      Rest(v, node);
+      return;
+    }
+    // Another chain node may be waiting to hand its link over (this node
+    // is in its condition, say): it still may once this loop is done.
+    const void* outer = v.chain_node_;
+    v.chain_node_ = nullptr;
+    WorkList own;
+    auto* work = static_cast<WorkList*>(v.chain_work_);
+    if (!work) {
+      work = &own;
+      v.chain_work_ = &own;
+    }
+    work->push(Work{nullptr, &node, &rest_of<K, Rest>});
+    work->push(Work{link.get(), nullptr, nullptr});
+    if (outer == &node) return;
+    const size_t base = work->size() - 2;
+    struct Restore {
+      VisitMut& v;
+      WorkList* work;
+      WorkList* own;
+      size_t base;
+      const void* outer;
+      ~Restore() {
+        work->shrink(base);
+        v.chain_node_ = outer;
+        if (work == own) v.chain_work_ = nullptr;
+      }
+    } restore{v, work, &own, base, outer};
+    while (work->size() > base) {
+      const Work w = work->back();
+      work->pop();
+      if (w.expr) {
+        v.chain_node_ = kind_address(*w.expr);
+        v.visit_expr(*w.expr);
+      } else {
+        v.chain_node_ = nullptr;
+        w.rest(v, w.node);
+      }
+    }
+  }
+};
+}  // namespace detail
+
+namespace {
+
 template <class K, void (*Rest)(VisitMut&, K&)>
 void visit_link(VisitMut& v, K& node, Box<Expr>& link) {
-  if (!link) {
-    Rest(v, node);
-    return;
-  }
-  // Another chain node may be waiting to queue its link (this node is in
-  // its condition, say): it still may once this loop is done.
-  const void* outer = t_queue_for;
-  t_queue_for = nullptr;
-  t_work.push_back(Work{&v, nullptr, &node, &rest_of<K, Rest>});
-  t_work.push_back(Work{&v, link.get(), nullptr, nullptr});
-  if (outer == &node) return;
-  const size_t base = t_work.size() - 2;
-  struct Restore {
-    size_t base;
-    const void* outer;
-    ~Restore() {
-      t_work.resize(base);
-      t_queue_for = outer;
-    }
-  } restore{base, outer};
-  while (t_work.size() > base) {
-    const Work w = t_work.back();
-    t_work.pop_back();
-    if (w.expr) {
-      t_queue_for = kind_address(*w.expr);
-      w.v->visit_expr(*w.expr);
-    } else {
-      t_queue_for = nullptr;
-      w.rest(*w.v, w.node);
-    }
-  }
+  detail::ChainVisit::visit_link<K, Rest>(v, node, link);
 }
 
 void no_rest(VisitMut&, ExprTry&) {}

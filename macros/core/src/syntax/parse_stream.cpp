@@ -168,11 +168,12 @@ Result<Token> ParseStream::parse_literal() {
 Result<GroupStream> ParseStream::delimited(Delimiter d) {
   const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
   if (p == end_ || !p->is_group(d)) return expected(delimiter_name(d));
-  if (too_deep_here(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
+  if (exceeds_depth(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
   pos_ = TokenRange::next_tree(p);
   // End-of-input errors inside the group go on its closing delimiter.
   GroupStream g{p->span, d, ParseStream(TokenRange::group_contents(p), p->span_close, d, depth_ + 1)};
   g.content.scope_whole_group_ = p->span_close == p->span;
+  g.content.budget_ = budget_;
   return g;
 }
 

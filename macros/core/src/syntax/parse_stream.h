@@ -130,6 +130,8 @@ class ParseStream {
 
   // ---- depth ----
   uint32_t depth() const { return depth_; }
+  // Whether counted depth `d` is deeper than the stack allows (depth.h).
+  bool exceeds_depth(uint32_t d) const { return too_deep_for(budget_, d); }
   // The error for input nested deeper than the stack allows, on the next token.
   Error too_deep() const { return error_plain(kTooDeepMessage); }
 
@@ -146,6 +148,9 @@ class ParseStream {
   // The scope is a group printed from a syntax node, whose closing span is
   // not known: end-of-input errors then cover the whole group.
   bool scope_whole_group_ = false;
+  // Taken at the first check past kShallowDepth; shared with the streams of
+  // groups entered after that.
+  mutable StackBudget budget_;
 };
 
 struct GroupStream {
@@ -162,7 +167,7 @@ class [[nodiscard]] Nest {
   ~Nest() { --ps_.depth_; }
   Nest(const Nest&) = delete;
   Nest& operator=(const Nest&) = delete;
-  bool too_deep() const { return too_deep_here(ps_.depth_); }
+  bool too_deep() const { return ps_.exceeds_depth(ps_.depth_); }
 
  private:
   ParseStream& ps_;

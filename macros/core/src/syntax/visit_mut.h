@@ -36,16 +36,28 @@ class VisitMut;
 #define VT_NODE(T, name) void visit_##name##_mut(VisitMut& v, T& node);
 #include "syntax/nodes.def"
 
+namespace detail {
+struct ChainVisit;
+}
+
 class VisitMut {
  public:
   VisitMut() = default;
-  VisitMut(const VisitMut&) = default;
-  VisitMut& operator=(const VisitMut&) = default;
+  // A copy starts with no chain loop of its own running.
+  VisitMut(const VisitMut&) {}
+  VisitMut& operator=(const VisitMut&) { return *this; }
   virtual ~VisitMut() = default;
 
 #define VT_NODE(T, name) \
   virtual void visit_##name(T& node) { visit_##name##_mut(*this, node); }
 #include "syntax/nodes.def"
+
+ private:
+  friend struct detail::ChainVisit;
+  // The loop visiting chains (expr_visit.cpp): its work list while it runs,
+  // and the chain node whose link it may take over.
+  void* chain_work_ = nullptr;
+  const void* chain_node_ = nullptr;
 };
 
 }  // namespace vantrel::syntax
