@@ -416,10 +416,20 @@ void set_message(VantrelBuffer* out, std::string_view prefix, const char* what) 
   }
 }
 
+// Whether `out` holds the error for input nested too deep (or, harmlessly,
+// a string literal of the same text).
+bool refused_too_deep(const vantrel::TokenStream& out) {
+  const std::string quoted = "\"" + std::string(vantrel::syntax::kTooDeepMessage) + "\"";
+  for (const vantrel::Token& t : out.tokens()) {
+    if (t.is_literal() && t.text == quoted) return true;
+  }
+  return false;
+}
+
 // Decodes the inputs, runs the macro and encodes its output, with copies of
 // unchanged input trees as copy records.
 std::vector<uint8_t> expand(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
-                            size_t input_len) {
+                            size_t input_len, bool* too_deep) {
   using vantrel::abi::decode;
   namespace entry = vantrel::entry_points;
   if (macro > VANTREL_MACRO_DERIVE) vantrel::internal_error("unknown macro selector " + std::to_string(macro));
@@ -432,6 +442,7 @@ std::vector<uint8_t> expand(uint32_t macro, const uint8_t* args, size_t args_len
     case VANTREL_MACRO_PINNED_DROP: out = entry::pinned_drop(a, in); break;
     default: out = entry::vantrel_internal_derive(in); break;
   }
+  *too_deep = refused_too_deep(out);
   return vantrel::abi::encode(out, &inputs);
 }
 
@@ -444,25 +455,16 @@ struct Job {
   size_t input_len;
   std::vector<uint8_t> result;
   std::exception_ptr error;
+  bool too_deep = false;
 };
 
 void run_job(void* p) {
   Job& job = *static_cast<Job*>(p);
   try {
-    job.result = expand(job.macro, job.args, job.args_len, job.input, job.input_len);
+    job.result = expand(job.macro, job.args, job.args_len, job.input, job.input_len, &job.too_deep);
   } catch (...) {
     job.error = std::current_exception();
   }
-}
-
-// Whether `out` holds the error for input nested too deep (or, harmlessly,
-// a string literal of the same text).
-bool refused_too_deep(const vantrel::TokenStream& out) {
-  const std::string quoted = "\"" + std::string(vantrel::syntax::kTooDeepMessage) + "\"";
-  for (const vantrel::Token& t : out.tokens()) {
-    if (t.is_literal() && t.text == quoted) return true;
-  }
-  return false;
 }
 
 // Expands on the calling thread; input nested deeper than its stack allows
@@ -470,10 +472,10 @@ bool refused_too_deep(const vantrel::TokenStream& out) {
 std::vector<uint8_t> expand_with_stack(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
                                        size_t input_len) {
   namespace syntax = vantrel::syntax;
-  Job job{macro, args, args_len, input, input_len, {}, nullptr};
+  Job job{macro, args, args_len, input, input_len, {}, nullptr, false};
   run_job(&job);
-  if (!job.error && refused_too_deep(job.result) && syntax::stack_room() < syntax::kOwnStack) {
-    Job again{macro, args, args_len, input, input_len, {}, nullptr};
+  if (!job.error && job.too_deep && syntax::stack_room() < syntax::kOwnStack) {
+    Job again{macro, args, args_len, input, input_len, {}, nullptr, false};
     if (syntax::run_on_own_stack(syntax::kOwnStack, run_job, &again)) job = std::move(again);
   }
   if (job.error) std::rethrow_exception(job.error);
