@@ -4,6 +4,7 @@
 // chunks are consecutive runs of units balanced by source size, and the three
 // small node files together cost as much as a third of the core.
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "syntax/syntax.h"
@@ -84,7 +85,6 @@ decltype(Expr::kind) copy_unlinked(const Expr& e) {
 
 Expr::Expr() = default;
 Expr::Expr(Expr&&) noexcept = default;
-Expr& Expr::operator=(Expr&&) noexcept = default;
 
 Expr::Expr(const Expr& o) : kind(copy_unlinked(o)) {
   Expr* dst = this;
@@ -101,6 +101,11 @@ Expr::Expr(const Expr& o) : kind(copy_unlinked(o)) {
 
 Expr& Expr::operator=(const Expr& o) {
   if (this != &o) *this = Expr(o);
+  return *this;
+}
+
+Expr& Expr::operator=(Expr&& o) noexcept {
+  if (this != &o) kind = std::move(o.kind);
   return *this;
 }
 
