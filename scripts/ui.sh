@@ -36,8 +36,19 @@ replace-with = "debian"
 directory = "$REGISTRY"
 TOML
 
+# trybuild (Debian's 1.0.76) writes the project's config as `.cargo/config`,
+# a name cargo warns about; written through this link, it lands in
+# `config.toml`, which cargo then reads without a warning.
+PROJECT_CARGO="$TARGET/tests/trybuild/vantrel-ui/.cargo"
+mkdir -p "$PROJECT_CARGO"
+if [[ ! -L "$PROJECT_CARGO/config" ]]; then
+  rm -f "$PROJECT_CARGO/config"
+  touch "$PROJECT_CARGO/config.toml"
+  ln -s config.toml "$PROJECT_CARGO/config"
+fi
+
 cd "$ROOT/ui"
-CARGO_TARGET_DIR="$TARGET" cargo test --offline \
+CARGO_TARGET_DIR="$TARGET" cargo test --offline ${JOBS:+-j "$JOBS"} \
   --config 'source.crates-io.replace-with="debian"' \
   --config "source.debian.directory=\"$REGISTRY\"" \
   "${@:2}"
