@@ -5,32 +5,25 @@
 # (only those, never their dependencies). Fails when a file fails that
 # macros/core/tests/corpus/known_failures.txt does not list.
 #
+# The list names files without package versions (macros/core/tools/
+# corpus_name.h), so that it holds when Debian updates a package.
+#
 # As root, installs missing listed packages. Environment: VANTREL_BUILD_DIR
 # (default build/), JOBS, CORPUS_PACKAGES (the package list file).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}/corpus"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+source "$ROOT/scripts/lib.sh"
+# The optimised build that scripts/bench-smoke.sh builds the benchmark
+# programs in, too.
+BUILD="$BUILD_ROOT/release"
 LIST="${CORPUS_PACKAGES:-$ROOT/scripts/corpus-packages.txt}"
 KNOWN="$ROOT/macros/core/tests/corpus/known_failures.txt"
 
 [[ -f "$LIST" ]] || { echo "error: package list $LIST not found (set CORPUS_PACKAGES)" >&2; exit 1; }
 mapfile -t packages < <(grep -v '^#' "$LIST" | grep -E '^(rust-src|librust-.*-dev)$')
 
-missing=()
-for p in "${packages[@]}"; do
-  status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
-  [[ "$status" == *"ok installed"* ]] || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ "$(id -u)" != 0 ]]; then
-    echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+need_packages "${packages[@]}"
 
 # The inputs: the library tree of rust-src and each listed crate's directory.
 inputs=()
@@ -41,13 +34,12 @@ for p in "${packages[@]}"; do
 done
 ((${#inputs[@]})) || { echo "error: no corpus sources found" >&2; exit 1; }
 
-# An optimised build of the corpus program (warnings are checked by the
-# debug builds of the test command; g++ 12 at -O2 warns falsely in std code).
+# An optimised build of the corpus program, the core in JOBS unity units
+# (warnings are checked by the debug builds of the test command; g++ 12 at
+# -O2 warns falsely in std code).
 mkdir -p "$BUILD"
-if ! { cmake -S "$ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF -DVANTREL_WERROR=OFF &&
-  cmake --build "$BUILD" -j "$JOBS" --target vantrel_corpus; } >"$BUILD/build.log" 2>&1; then
-  cat "$BUILD/build.log" >&2
-  exit 1
-fi
+logged corpus-configure cmake -S "$ROOT/macros/core" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF \
+  -DVANTREL_WERROR=OFF -DVANTREL_UNITY_CHECK=OFF -DVANTREL_CORE_UNITY_BATCHES="$JOBS"
+logged corpus-build cmake --build "$BUILD" -j "$JOBS" --target vantrel_corpus
 
 "$BUILD/vantrel_corpus" --known "$KNOWN" "${inputs[@]}"

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of macros/core/fuzz (clang, ASan + UBSan) and
-# runs each for a bounded time on its committed seed corpus; prints the
-# executions per target and fails when any target finds a crash, a hang
-# (over 1 s on one input of at most 10 KB), a leak or a broken invariant.
+# Builds the libFuzzer targets of macros/core/fuzz (clang, ASan + UBSan, in
+# the build that scripts/sanitize.sh runs the ASan tests in) and runs each
+# for a bounded time on its committed seed corpus; prints the executions per
+# target and fails when any target finds a crash, a hang (over 1 s on one
+# input of at most 10 KB), a leak or a broken invariant.
 #
 #   scripts/fuzz.sh                 every target, 60 s each
 #   scripts/fuzz.sh --short         every target, 10 s each (the test command)
 #   scripts/fuzz.sh --time 600 derive_structured_fuzz
 #
-# Inputs that grow coverage are kept in $BUILD/fuzz/corpus/<target> (not
-# committed); a failing input is written to $BUILD/fuzz/artifacts/ and its
-# path printed. Reproduce with `$BUILD/fuzz/<target> <file>`.
-# Environment: VANTREL_BUILD_DIR (default build/), JOBS (targets run at once).
+# Inputs that grow coverage are kept in build/fuzz/corpus/<target> (not
+# committed); a failing input is written to build/fuzz/artifacts/ and its
+# path printed. Reproduce with `build/asan/<target> <file>`.
+# Environment: VANTREL_BUILD_DIR (instead of build/), JOBS (targets run at
+# once).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}/fuzz"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+source "$ROOT/scripts/lib.sh"
+BUILD="$BUILD_ROOT/fuzz"
 SECONDS_PER_TARGET=60
 targets=()
 while (($#)); do
@@ -52,16 +54,9 @@ for t in "${targets[@]}"; do
 done
 
 # libFuzzer ships with clang's compiler runtime.
-if command -v dpkg-query >/dev/null && ! dpkg-query -W -f='${Status}' libclang-rt-14-dev 2>/dev/null | grep -q 'ok installed'; then
-  if [[ "$(id -u)" == 0 ]]; then
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends clang libclang-rt-14-dev
-  fi
-fi
-
-cmake -S "$ROOT/macros/core" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVANTREL_TESTS=OFF -DVANTREL_FUZZ=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
+need_packages clang libclang-rt-14-dev libgtest-dev cmake
+asan_configure
+logged fuzz-build cmake --build "$ASAN_BUILD" -j "$JOBS" --target "${targets[@]}"
 
 mkdir -p "$BUILD/artifacts" "$BUILD/logs"
 run_target() {
@@ -70,7 +65,7 @@ run_target() {
   mkdir -p "$BUILD/corpus/$t"
   local dict=()
   [[ "$t" == abi_fuzz ]] || dict=(-dict="$FUZZ/rust.dict")
-  "$BUILD/$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=1 -max_len=10240 -rss_limit_mb=2048 \
+  "$ASAN_BUILD/$t" -max_total_time="$SECONDS_PER_TARGET" -timeout=1 -max_len=10240 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$t-" "${dict[@]}" \
     "$BUILD/corpus/$t" "${seeds[@]}" >"$BUILD/logs/$t.log" 2>&1
 }

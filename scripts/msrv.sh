@@ -19,9 +19,11 @@ CARGO_OLD="${MSRV_CARGO:-/usr/bin/cargo}"
 WORK="${CARGO_TARGET_DIR:-$ROOT/target}/msrv"
 
 # Integration tests that use language features newer than the supported
-# version in the test code itself (the crates under test build on it):
-#   tokens         c"..." literals (the bridge round-trips every literal form)
-SKIP_TESTS=(tokens)
+# version in the test code itself (the crates under test build on it), with
+# the reason printed in the summary.
+declare -A SKIP_TESTS=(
+  [tokens]='c"..." literals, which the bridge round-trips with every other literal form'
+)
 
 if [[ ! -x "$RUSTC_OLD" || ! -x "$CARGO_OLD" ]]; then
   if [[ "$(id -u)" == 0 ]] && command -v apt-get >/dev/null; then
@@ -56,14 +58,18 @@ tests=()
 for file in vantrel/tests/*.rs; do
   name="$(basename "$file" .rs)"
   skip=0
-  for s in "${SKIP_TESTS[@]}"; do [[ "$name" == "$s" ]] && skip=1; done
+  [[ -n "${SKIP_TESTS[$name]:-}" ]] && skip=1
   # Files without tests of their own are modules shared by the others.
   if ((skip == 0)) && grep -q '#\[test\]' "$file"; then tests+=(--test "$name"); fi
 done
-"$CARGO_OLD" test --offline --workspace --lib --bins --examples "${tests[@]}"
-"$CARGO_OLD" test --offline --workspace --doc
-"$CARGO_OLD" test --offline -p vantrel-expand
+jobs=(${JOBS:+-j "$JOBS"})
+"$CARGO_OLD" test --offline "${jobs[@]}" --workspace --lib --bins --examples "${tests[@]}"
+"$CARGO_OLD" test --offline "${jobs[@]}" --workspace --doc
+"$CARGO_OLD" test --offline "${jobs[@]}" -p vantrel-expand
 for example in vantrel/examples/*.rs; do
-  "$CARGO_OLD" run --offline -q -p vantrel --example "$(basename "$example" .rs)" >/dev/null
+  "$CARGO_OLD" run --offline "${jobs[@]}" -q -p vantrel --example "$(basename "$example" .rs)" >/dev/null
 done
-echo "rust $minor: $((${#tests[@]} / 2)) test files of vantrel, the tests of vantrel-expand, the doctests and every example pass (skipped: ${SKIP_TESTS[*]})"
+skipped=()
+for name in "${!SKIP_TESTS[@]}"; do skipped+=("tests/$name.rs (${SKIP_TESTS[$name]})"); done
+echo "rust $minor: $((${#tests[@]} / 2)) test files of vantrel, the tests of vantrel-expand, the doctests and every example pass"
+echo "skipped on rust $minor: ${skipped[*]}"

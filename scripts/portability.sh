@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The C++ core beyond Linux and libstdc++, checked on this machine:
-#   1. MinGW-w64 g++ against the Windows headers: every unit compiles (as the
-#      build script compiles it for a windows-gnu host: -Og, big COFF
-#      objects) and the objects link into a DLL with no undefined symbol, so
+#   1. MinGW-w64 g++ against the Windows headers: every unit compiles (in
+#      unity groups, as the build script compiles them for a windows-gnu
+#      host: -Og, big COFF objects) and the objects link into a DLL with no undefined symbol, so
 #      nothing POSIX-only is in the core.
 #   2. clang++ against libc++: every unit compiles on its own, so no unit
 #      relies on what libstdc++'s headers happen to include.
@@ -58,11 +58,18 @@ if command -v ccache >/dev/null; then LAUNCHER=ccache; fi
 export MINGW="$mingw" MINGW_OUT="$WORK/mingw" LAUNCHER
 mingw_unit() {
   # shellcheck disable=SC2086 # LAUNCHER and CORE_FLAGS are lists of words
-  $LAUNCHER "$MINGW" $CORE_FLAGS -Og -Wa,-mbig-obj -c "$1" -o "$MINGW_OUT/$(printf %s "$1" | tr / _).o"
+  $LAUNCHER "$MINGW" $CORE_FLAGS -Og -Wa,-mbig-obj -c "$1" -o "${1%.cpp}.o"
 }
 export -f mingw_unit
+# The units in unity groups, as the build script compiles them, so that the
+# headers are parsed once per group; the libc++ pass below compiles each
+# unit on its own.
+groups=$((JOBS * 2))
+for i in "${!units[@]}"; do
+  printf '#include "%s"\n' "$ROOT/${units[$i]}" >>"$WORK/mingw/group_$((i % groups)).cpp"
+done
 # shellcheck disable=SC2016 # $0 expands in the child shell
-printf '%s\n' "${units[@]}" | xargs -P "$JOBS" -n 1 bash -c 'mingw_unit "$0"' ||
+printf '%s\n' "$WORK"/mingw/group_*.cpp | xargs -P "$JOBS" -n 1 bash -c 'mingw_unit "$0"' ||
   { echo "error: the core does not compile with $mingw (Windows headers)" >&2; exit 1; }
 "$mingw" -shared -o "$WORK/mingw/vantrel_core.dll" "$WORK"/mingw/*.o -static-libgcc -static-libstdc++ \
   -Wl,--no-undefined ||

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The sanitizer mode of the test command:
 #   1. every C++ test under AddressSanitizer + UndefinedBehaviorSanitizer
-#      (clang; leaks count as failures, any UB aborts);
-#   2. every C++ test under ThreadSanitizer, among them the expansion of all
-#      test inputs from 16 threads at once;
+#      (clang; leaks count as failures, any UB aborts), in the build that
+#      scripts/fuzz.sh builds its targets in (scripts/lib.sh);
+#   2. under ThreadSanitizer, the test that starts threads: the expansion of
+#      all test inputs from 16 threads at once (no other test shares data
+#      between threads; the core starts none);
 #   3. the Rust tests of the crates that use the proc macro, with the C++
 #      core inside it built under ASan + UBSan;
 #   4. the Rust bridge in front of a fake core that answers with an internal
@@ -17,67 +19,54 @@
 # exported from the executable), and ASan preloaded into it crashes at once.
 # Debian's rustc-web uses the system allocator, so this step runs cargo with
 # that toolchain, unpacked from its Debian packages into the build directory
-# (installing it would replace the system's /usr/bin/rustc), with clang's ASan
-# runtime, which also holds UBSan's handlers, preloaded into rustc and
-# rustdoc. Leak detection is off there: rustc frees little on purpose before
-# it exits.
+# (installing it would replace the system's /usr/bin/rustc; the libraries it
+# needs are installed), with clang's ASan runtime, which also holds UBSan's
+# handlers, preloaded into rustc and rustdoc. Leak detection is off there:
+# rustc frees little on purpose before it exits.
 #
 #   scripts/sanitize.sh            all four
 #   scripts/sanitize.sh cxx        steps 1 and 2
 #   scripts/sanitize.sh rust       steps 3 and 4
 #
-# Environment: VANTREL_BUILD_DIR (default build/), JOBS.
+# Build output goes to log files ($VANTREL_BUILD_DIR/logs), printed when a
+# command fails. Environment: VANTREL_BUILD_DIR (default build/), JOBS.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-BUILD="${VANTREL_BUILD_DIR:-$ROOT/build}/sanitize"
-JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+source scripts/lib.sh
+BUILD="$BUILD_ROOT/sanitize"
 WHAT="${1:-all}"
 case "$WHAT" in all | cxx | rust) ;; *) echo "usage: $0 [all|cxx|rust]" >&2; exit 2 ;; esac
 
-step() { printf '\n==== sanitize: %s ====\n' "$*"; }
+step() { printf -- '-- %s\n' "$*"; }
 
-need_packages() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  if [[ "$(id -u)" != 0 ]]; then
-    echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
-command -v dpkg-query >/dev/null && need_packages clang libclang-rt-14-dev libgtest-dev cmake
+need_packages clang libclang-rt-14-dev libgtest-dev cmake
 
 export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-
-cxx_tests() {
-  local name="$1" sanitizers="$2"
-  shift 2
-  step "C++ tests under $sanitizers"
-  cmake -S macros/core -B "$BUILD/$name" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-    -DVANTREL_SANITIZE="$sanitizers" >/dev/null
-  cmake --build "$BUILD/$name" -j "$JOBS"
-  ctest --test-dir "$BUILD/$name" --output-on-failure -j "$JOBS" "$@"
-}
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 if [[ "$WHAT" != rust ]]; then
-  cxx_tests asan address,undefined
-  # The size tests need gigabytes under ThreadSanitizer's shadow memory and
-  # share nothing between threads; every other test runs.
-  cxx_tests tsan thread -E '^RobustSize\.'
+  step "C++ tests under address,undefined"
+  asan_configure
+  logged asan-build cmake --build "$ASAN_BUILD" -j "$JOBS"
+  ctest_run asan "$ASAN_BUILD"
+
+  step "C++ test of threads under thread"
+  logged tsan-configure cmake -S macros/core -B "$BUILD/tsan" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+    -DVANTREL_SANITIZE=thread -DVANTREL_TEST_SOURCES=robust_concurrency_test.cpp -DVANTREL_CORE_FLAGS= \
+    -DVANTREL_CORE_UNITY_BATCHES="$JOBS" "${LAUNCHER[@]}"
+  logged tsan-build cmake --build "$BUILD/tsan" -j "$JOBS"
+  ctest_run tsan "$BUILD/tsan"
 
   step "no mutable static data in the core"
   # Writable sections of the core's objects: .data, .bss and their
   # thread-local forms (relocated constants live in .data.rel.ro; the
   # exception-personality reference is the linker's).
-  writable="$(objdump -t "$BUILD/asan/libvantrel_core.a" |
+  writable="$(objdump -t "$ASAN_BUILD/libvantrel_core.a" |
     awk '/ (\.bss|\.data|\.tbss|\.tdata)(\.[^ ]*)? / && !/\.data\.rel\.ro/ && !/DW\.ref\.__gxx_personality/')"
   if [[ -n "$writable" ]]; then
     echo "error: the core has mutable static data:" >&2
@@ -89,19 +78,25 @@ fi
 
 if [[ "$WHAT" != cxx ]]; then
   step "Rust tests with the core under address,undefined"
-  # The toolchain of Debian's rustc-web and cargo-web, unpacked; libLLVM is
-  # its one library that the system has to provide.
-  command -v dpkg-query >/dev/null && need_packages libllvm22
+  # The toolchain of Debian's rustc-web and cargo-web, unpacked.
   TOOLCHAIN="$BUILD/rustc-web"
   if [[ ! -x "$TOOLCHAIN/usr/bin/rustc" || ! -x "$TOOLCHAIN/usr/bin/cargo" ]]; then
     rm -rf "$TOOLCHAIN" "$BUILD/debs"
     mkdir -p "$TOOLCHAIN" "$BUILD/debs"
     version="$(apt-cache policy rustc-web | sed -n 's/^ *Candidate: *//p')"
-    [[ -n "$version" && "$version" != "(none)" ]] || { apt-get update && version="$(apt-cache policy rustc-web | sed -n 's/^ *Candidate: *//p')"; }
-    (cd "$BUILD/debs" && apt-get download "rustc-web=$version" "cargo-web=$version" \
+    if [[ -z "$version" || "$version" == "(none)" ]]; then
+      logged apt-update apt-get update
+      version="$(apt-cache policy rustc-web | sed -n 's/^ *Candidate: *//p')"
+    fi
+    (cd "$BUILD/debs" && logged rustc-web-download apt-get download "rustc-web=$version" "cargo-web=$version" \
       "libstd-rust-web-dev=$version" "libstd-rust-web-${version%%.*}.$(echo "$version" | cut -d. -f2)=$version")
     for deb in "$BUILD/debs"/*.deb; do dpkg-deb -x "$deb" "$TOOLCHAIN"; done
   fi
+  # The shared libraries the toolchain links (libLLVM among them): the
+  # library packages its packages depend on, other than its own.
+  mapfile -t toolchain_deps < <(for deb in "$BUILD/debs"/*.deb; do dpkg-deb -f "$deb" Depends | tr ',' '\n'; done |
+    sed 's/|.*//; s/(.*)//; s/[[:space:]]//g' | grep -E '^lib' | grep -vE '^libstd-rust-web|-dev$' | sort -u)
+  need_packages "${toolchain_deps[@]}"
   ASAN_RUNTIME="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
   [[ -f "$ASAN_RUNTIME" ]] || { echo "error: clang's ASan runtime not found" >&2; exit 1; }
   # Only the compiler processes, which load the proc macro, get the runtime
@@ -127,16 +122,15 @@ if [[ "$WHAT" != cxx ]]; then
     # tool links the core into an executable of its own, which cannot take
     # the runtime this way (it would have to come first in its libraries);
     # the core code it runs is the same, under ASan in the C++ tests above.
-    "$TOOLCHAIN/usr/bin/cargo" test --offline --workspace --exclude vantrel-expand
+    logged sanitize-cargo-test "$TOOLCHAIN/usr/bin/cargo" test --offline -j "$JOBS" --workspace --exclude vantrel-expand
+    cargo_summary "$LOGS/sanitize-cargo-test.log"
     # The proc macro really is instrumented: it calls into the ASan runtime.
     macro_lib="$(ls -t "$CARGO_TARGET_DIR"/debug/deps/libvantrel_macros-*.so | head -1)"
     nm -u "$macro_lib" | grep __asan_report >/dev/null || { echo "error: $macro_lib is not instrumented" >&2; exit 1; }
   )
-fi
 
-if [[ "$WHAT" != cxx ]]; then
   step "the bridge turns every bad answer of the core into a proc-macro panic"
-  CARGO_TARGET_DIR="$BUILD/bridge-check" cargo test --offline --manifest-path macros/core/fuzz/bridge-check/Cargo.toml
+  logged bridge-check env CARGO_TARGET_DIR="$BUILD/bridge-check" \
+    cargo test --offline -j "$JOBS" --manifest-path macros/core/fuzz/bridge-check/Cargo.toml
+  cargo_summary "$LOGS/bridge-check.log"
 fi
-
-step "all sanitizer runs passed"

@@ -39,8 +39,23 @@ replace-with = "debian"
 directory = "$REGISTRY"
 TOML
 
+# trybuild (Debian's 1.0.76) writes each project's config as `.cargo/config`,
+# a name cargo warns about; written through this link, it lands in
+# `config.toml`, which cargo then reads without a warning.
+for project in vantrel-ui vantrel-ui-2015; do
+  PROJECT_CARGO="$TARGET/tests/trybuild/$project/.cargo"
+  mkdir -p "$PROJECT_CARGO"
+  if [[ ! -L "$PROJECT_CARGO/config" ]]; then
+    rm -f "$PROJECT_CARGO/config"
+    touch "$PROJECT_CARGO/config.toml"
+    ln -s config.toml "$PROJECT_CARGO/config"
+  fi
+done
+
+# The main UI crate, then the edition-2015 one (trybuild builds every case
+# with its crate's edition); both share one target directory.
 for crate in "$ROOT/ui" "$ROOT/ui/edition2015"; do
-  (cd "$crate" && CARGO_TARGET_DIR="$TARGET" cargo test --offline \
+  (cd "$crate" && CARGO_TARGET_DIR="$TARGET" cargo test --offline ${JOBS:+-j "$JOBS"} \
     --config 'source.crates-io.replace-with="debian"' \
     --config "source.debian.directory=\"$REGISTRY\"" \
     "${@:2}")

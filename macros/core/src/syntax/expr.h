@@ -422,7 +422,9 @@ struct Expr {
                ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple,
                ExprUnary, ExprUnsafe, ExprWhile, ExprYield, Verbatim>
       kind;
-  VT_SUM_NODE(Expr)
+  // The destructor visits the kind, which throws only for a valueless
+  // variant; no node is ever left valueless.
+  VT_SUM_NODE(Expr)  // NOLINT(bugprone-exception-escape)
   // The outer attributes of whichever kind this is (Verbatim has none: null).
   std::vector<Attribute>* attrs();
 };

@@ -109,7 +109,7 @@ Expr& Expr::operator=(Expr&& o) noexcept {
   return *this;
 }
 
-Expr::~Expr() {
+Expr::~Expr() {  // NOLINT(bugprone-exception-escape): see the declaration
   Box<Expr>* link = link_of(*this);
   if (!link || !*link) return;
   Box<Expr> next = std::move(*link);

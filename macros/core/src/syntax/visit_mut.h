@@ -45,7 +45,8 @@ class VisitMut {
   VisitMut() = default;
   // A copy starts with no chain loop of its own running.
   VisitMut(const VisitMut&) {}
-  VisitMut& operator=(const VisitMut&) { return *this; }
+  // Copies nothing, so assigning a visitor to itself is harmless.
+  VisitMut& operator=(const VisitMut&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~VisitMut() = default;
 
 #define VT_NODE(T, name) \

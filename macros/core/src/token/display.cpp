@@ -138,7 +138,9 @@ bool space_between(const Token* ppp, const Token* pp, const Token& a, const Toke
 }  // namespace display_rules
 
 std::string to_display_string(TokenRange r) {
-  using namespace display_rules;
+  using display_rules::kNoAngle;
+  using display_rules::mark_angles;
+  using display_rules::space_between;
   const Token* base = r.begin();
   std::vector<uint8_t> angles(r.flat_size(), kNoAngle);
   {
