@@ -72,7 +72,10 @@ const SHOWN_UNITS: usize = 3;
 /// it and the C++ runtime.
 pub fn build(src_dir: &Path) {
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let src_dir = src_dir.to_path_buf();
+    // `a/b/../c` as `a/c`: the unity chunks name their units by these paths,
+    // and a compiler cache then sees the same text from every crate that
+    // builds the core.
+    let src_dir = normalized(src_dir);
 
     let mut vars = Vars::new(&|name| env::var(name).ok());
     let tc = Toolchain::from_env(&mut vars);
@@ -447,6 +450,25 @@ fn prefixed(flag: &str, path: &Path) -> OsString {
     let mut arg = OsString::from(flag);
     arg.push(path);
     arg
+}
+
+/// `path` without `.` and with each `..` taken against the component before
+/// it, lexically (the source tree has no symbolic links to follow).
+fn normalized(path: &Path) -> PathBuf {
+    use std::path::Component;
+    let mut out = PathBuf::new();
+    for c in path.components() {
+        match c {
+            Component::CurDir => {}
+            Component::ParentDir
+                if matches!(out.components().next_back(), Some(Component::Normal(_))) =>
+            {
+                out.pop();
+            }
+            other => out.push(other.as_os_str()),
+        }
+    }
+    out
 }
 
 /// Parts of the core (paths relative to its `src` directory) that only the

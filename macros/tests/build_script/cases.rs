@@ -513,3 +513,18 @@ fn failing_units_show_their_first_lines() {
         "{report}"
     );
 }
+
+#[test]
+fn source_paths_are_normalized_lexically() {
+    for (path, expected) in [
+        (
+            "/w/tools/vantrel-expand/../../macros/core/src",
+            "/w/macros/core/src",
+        ),
+        ("/w/macros/./core/src", "/w/macros/core/src"),
+        ("../core/src", "../core/src"),
+        ("a/../../b", "../b"),
+    ] {
+        assert_eq!(normalized(Path::new(path)), Path::new(expected), "{path}");
+    }
+}
