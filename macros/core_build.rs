@@ -2,16 +2,35 @@
 //! system C++ compiler into a static library and links it, with the C++
 //! runtime, into the crate being built.
 //!
-//! Environment: `CXX` (compiler, default `c++`; may start with a launcher,
-//! as in `ccache c++`), `CXXFLAGS` (extra flags,
-//! split at whitespace), `AR` (archiver, default `ar`), `VANTREL_CXX_STDLIB`
-//! (C++ runtime library to link; empty for none; default `c++` on Apple
-//! targets and `stdc++` elsewhere). Optimisation follows cargo's `OPT_LEVEL`
-//! (level 0 is `-Og` under GCC, which compiles the core faster than `-O0`
-//! and runs it about ten times faster; other compilers get `-O0`)
-//! and translation units compile in parallel, up to `NUM_JOBS`. A unit whose
-//! object is newer than every file its depfile lists, built with the same
-//! compiler and flags, is not compiled again.
+//! Environment, read as Rust build scripts conventionally read it for C and
+//! C++ tools: for each of `CXX` (compiler, default `c++`, `cl.exe` for MSVC;
+//! may start with a launcher, as in `ccache c++`), `CXXFLAGS` (extra flags,
+//! split at whitespace) and `AR` (archiver, default `ar`, `lib.exe` for
+//! MSVC, `llvm-lib` with `clang-cl`), the first of `<VAR>_<triple>`,
+//! `<VAR>_<triple with underscores>`, `HOST_<VAR>` (`TARGET_<VAR>` when
+//! cross-compiling), `<VAR>` that is set wins. The triple is cargo's
+//! `TARGET`, the platform the crate being built runs on: the host for the
+//! proc macro. Without a launcher in `CXX`, a `RUSTC_WRAPPER` that is a
+//! compile cache (`sccache`) is the launcher. `VANTREL_CXX_STDLIB` names the
+//! C++ runtime library to link (empty for none; default `c++` on Apple
+//! targets and the BSDs, none for MSVC, `stdc++` elsewhere).
+//!
+//! Two command-line dialects: GCC/clang (`-std=c++20 -c -o`, `ar crs`,
+//! `lib*.a`), and MSVC (`cl.exe` or `clang-cl`: `/std:c++20 /EHsc /c /Fo`,
+//! `lib.exe /OUT:`, `*.lib`), chosen by cargo's target environment. Windows
+//! objects use the big COFF format (`-Wa,-mbig-obj`, `/bigobj`): the core's
+//! template-heavy units exceed the plain format's limits.
+//! Optimisation follows cargo's `OPT_LEVEL` (level 0 is `-Og` under GCC,
+//! which compiles the core faster than `-O0` and runs it about ten times
+//! faster; other compilers get `-O0`) and translation units compile in
+//! parallel, up to `NUM_JOBS`. Under the GCC dialect, a unit whose object is
+//! newer than every file its depfile lists, built with the same compiler and
+//! flags, is not compiled again; under MSVC (no depfiles) every run of the
+//! build script compiles every unit.
+//!
+//! Before any unit, a small C++20 probe checks the compiler, so that a
+//! missing compiler or one without C++20 gets one short message; a failing
+//! unit shows the first lines of its diagnostics.
 //!
 //! The units are compiled in unity chunks, one per job: each chunk is a
 //! generated `.cpp` that includes a run of units, so the shared headers are
@@ -24,7 +43,9 @@
 //! tool, which both link the core; each includes this file as a module.
 
 use std::env;
+use std::ffi::OsString;
 use std::fs;
+use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 use std::sync::atomic::{AtomicUsize, Ordering};
@@ -33,6 +54,19 @@ use std::thread;
 
 const LIB_NAME: &str = "vantrel_core";
 
+/// What the core needs, and how to choose another compiler: the end of every
+/// set-up error.
+const NEEDS: &str = "vantrel-macros compiles its C++20 core with the host's C++ compiler: \
+     it needs g++ 11, clang 14 or MSVC 19.29 (Visual Studio 2019 16.11) or newer; \
+     choose one with CXX, or HOST_CXX when cross-compiling (e.g. CXX=clang++), its flags with CXXFLAGS";
+
+/// Lines of a failing command's output that are shown, per command.
+const SHOWN_LINES: usize = 40;
+/// Lines of the probe's output in a set-up error.
+const PROBE_LINES: usize = 8;
+/// Failing units whose diagnostics are shown; the others are only named.
+const SHOWN_UNITS: usize = 3;
+
 /// Compiles every `.cpp` under `src_dir` (the core's `src` directory, also its
 /// include root) into a static library in `OUT_DIR` and tells cargo to link
 /// it and the C++ runtime.
@@ -40,16 +74,9 @@ pub fn build(src_dir: &Path) {
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let src_dir = src_dir.to_path_buf();
 
-    println!("cargo:rerun-if-changed={}", src_dir.display());
-    for var in [
-        "CXX",
-        "CXXFLAGS",
-        "AR",
-        "VANTREL_CXX_STDLIB",
-        "VANTREL_NO_UNITY",
-    ] {
-        println!("cargo:rerun-if-env-changed={var}");
-    }
+    let mut vars = Vars::new(&|name| env::var(name).ok());
+    let tc = Toolchain::from_env(&mut vars);
+    let no_unity = vars.var("VANTREL_NO_UNITY").map_or(false, |v| v == "1");
 
     let mut sources = Vec::new();
     collect_sources(&src_dir, &mut sources);
@@ -61,31 +88,21 @@ pub fn build(src_dir: &Path) {
         fail(&format!("no C++ sources found under {}", src_dir.display()));
     }
 
-    // `CXX` is a program and its leading arguments, e.g. `ccache c++`.
-    let cxx_line = env::var("CXX").unwrap_or_default();
-    let mut cxx_words = cxx_line.split_whitespace().map(str::to_owned);
-    let cxx = cxx_words.next().unwrap_or_else(|| "c++".to_owned());
-    let mut flags: Vec<String> = cxx_words.collect();
-    flags.extend([
-        "-std=c++20".to_owned(),
-        "-fPIC".to_owned(),
-        opt_flag(is_gcc(&cxx, &flags)),
-        format!("-I{}", src_dir.display()),
-    ]);
-    if let Ok(extra) = env::var("CXXFLAGS") {
-        flags.extend(extra.split_whitespace().map(str::to_owned));
-    }
-
+    let opt = match tc.dialect {
+        Dialect::Gnu => opt_flag(is_gcc(&tc.cxx, &tc.cxx_args)),
+        Dialect::Msvc => msvc_opt_flag(),
+    };
+    let obj_ext = tc.dialect.object_extension();
     let obj_dir = out_dir.join("obj");
     let units: Vec<(PathBuf, PathBuf)> = sources
         .iter()
         .filter(|s| s.extension().map_or(false, |e| e == "cpp"))
         .map(|s| {
             let rel = s.strip_prefix(&src_dir).expect("source under src dir");
-            (s.clone(), obj_dir.join(rel).with_extension("o"))
+            (s.clone(), obj_dir.join(rel).with_extension(obj_ext))
         })
         .collect();
-    let units = if env::var_os("VANTREL_NO_UNITY").map_or(false, |v| v == "1") {
+    let units = if no_unity {
         units
     } else {
         unity_chunks(
@@ -93,6 +110,7 @@ pub fn build(src_dir: &Path) {
             &out_dir.join("unity"),
             &obj_dir,
             job_count(units.len()),
+            obj_ext,
         )
     };
     for (_, obj) in &units {
@@ -102,53 +120,346 @@ pub fn build(src_dir: &Path) {
 
     // Objects built with other flags are all stale.
     let flags_file = obj_dir.join("flags.txt");
-    let flags_text = format!("{cxx}\n{}\n", flags.join("\n"));
+    let flags_text = tc
+        .compile_command(&opt, &src_dir, Path::new("UNIT"), Path::new("OBJ"))
+        .iter()
+        .skip(usize::from(tc.launcher.is_some()))
+        .map(|a| format!("{}\n", a.to_string_lossy()))
+        .collect::<String>();
     let same_flags = fs::read_to_string(&flags_file).map_or(false, |old| old == flags_text);
     let stale: Vec<(PathBuf, PathBuf)> = units
         .iter()
-        .filter(|(_, obj)| !same_flags || !up_to_date(obj))
+        .filter(|(_, obj)| !same_flags || tc.dialect == Dialect::Msvc || !up_to_date(obj))
         .cloned()
         .collect();
+    if !stale.is_empty() {
+        probe(&tc, &opt, &src_dir, &out_dir.join("probe"));
+    }
     let _ = fs::remove_file(&flags_file);
-    compile_all(&cxx, &flags, &stale, units.len());
+    compile_all(&tc, &opt, &src_dir, &stale, units.len());
     fs::write(&flags_file, flags_text)
         .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", flags_file.display())));
 
-    let lib = out_dir.join(format!("lib{LIB_NAME}.a"));
+    let lib = out_dir.join(tc.dialect.library_file(LIB_NAME));
     // `ar crs` replaces members but keeps stale ones: start from scratch.
     let _ = fs::remove_file(&lib);
-    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
-    let mut cmd = Command::new(&ar);
-    cmd.arg("crs")
-        .arg(&lib)
-        .args(units.iter().map(|(_, obj)| obj));
-    let output = run(&mut cmd, &ar);
+    let objs: Vec<PathBuf> = units.into_iter().map(|(_, obj)| obj).collect();
+    let argv = tc.archive_command(&lib, &objs);
+    let output = run(&argv).unwrap_or_else(|e| {
+        fail(&format!(
+            "cannot run the archiver `{}`: {e}. Choose one with AR",
+            shell_words(&argv[..1])
+        ))
+    });
     if !output.status.success() {
         fail(&format!(
-            "`{ar} crs` failed:\n{}{}",
-            String::from_utf8_lossy(&output.stdout),
-            String::from_utf8_lossy(&output.stderr)
+            "`{}` failed:\n{}",
+            shell_words(&argv[..argv.len().min(3)]),
+            excerpt(&output_text(&output), SHOWN_LINES)
         ));
     }
 
+    // Printed only now: a failed build script runs again anyway, and a
+    // set-up error stays the only output. Cargo scans a directory for
+    // changes recursively.
+    for var in &vars.consulted {
+        println!("cargo:rerun-if-env-changed={var}");
+    }
+    println!("cargo:rerun-if-changed={}", src_dir.display());
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static={LIB_NAME}");
-    let stdlib = env::var("VANTREL_CXX_STDLIB").unwrap_or_else(|_| {
-        let os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-        if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") {
-            "c++".to_owned()
-        } else {
-            "stdc++".to_owned()
-        }
-    });
-    if !stdlib.is_empty() {
+    if let Some(stdlib) = &tc.stdlib {
         println!("cargo:rustc-link-lib={stdlib}");
     }
 }
 
-/// Appends every `.cpp`, `.h` and `.def` file below `dir`, and asks cargo to
-/// rerun when any of them, or any directory, changes.
+/// The two command-line dialects of C++ compilers.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+enum Dialect {
+    /// GCC and clang: `-std=c++20 -c -o`, `ar crs`, `lib*.a`.
+    Gnu,
+    /// MSVC's `cl.exe` and `clang-cl`: `/std:c++20 /c /Fo`, `lib.exe`, `*.lib`.
+    Msvc,
+}
+
+impl Dialect {
+    fn object_extension(self) -> &'static str {
+        match self {
+            Dialect::Gnu => "o",
+            Dialect::Msvc => "obj",
+        }
+    }
+
+    /// The file name under which rustc finds the static library `name`.
+    fn library_file(self, name: &str) -> String {
+        match self {
+            Dialect::Gnu => format!("lib{name}.a"),
+            Dialect::Msvc => format!("{name}.lib"),
+        }
+    }
+}
+
+/// Programs that run a compiler given as their first argument.
+const LAUNCHERS: &[&str] = &[
+    "ccache",
+    "sccache",
+    "cachepot",
+    "buildcache",
+    "distcc",
+    "icecc",
+];
+/// `RUSTC_WRAPPER`s that also cache C++ compiles.
+const WRAPPER_LAUNCHERS: &[&str] = &["sccache", "cachepot", "buildcache"];
+
+/// The build's environment as read so far: every variable consulted is
+/// recorded, so that cargo reruns the build when one of them changes.
+struct Vars<'a> {
+    get: &'a dyn Fn(&str) -> Option<String>,
+    consulted: Vec<String>,
+}
+
+impl<'a> Vars<'a> {
+    fn new(get: &'a dyn Fn(&str) -> Option<String>) -> Self {
+        Vars {
+            get,
+            consulted: Vec::new(),
+        }
+    }
+
+    /// A variable the user sets.
+    fn var(&mut self, name: &str) -> Option<String> {
+        if !self.consulted.iter().any(|c| c == name) {
+            self.consulted.push(name.to_owned());
+        }
+        (self.get)(name)
+    }
+
+    /// A variable cargo sets for the build script (not tracked: cargo reruns
+    /// the script when these change).
+    fn cargo(&self, name: &str) -> String {
+        (self.get)(name).unwrap_or_default()
+    }
+
+    /// The first set of `<var>_<triple>`, `<var>_<triple_with_underscores>`,
+    /// `<kind>_<var>` and `<var>`, with its name.
+    fn tool_var(&mut self, var: &str, triple: &str, kind: &str) -> Option<(String, String)> {
+        tool_var_names(var, triple, kind)
+            .into_iter()
+            .find_map(|name| self.var(&name).map(|value| (name, value)))
+    }
+}
+
+/// The variables that name a tool, in lookup order.
+fn tool_var_names(var: &str, triple: &str, kind: &str) -> Vec<String> {
+    let mut names = Vec::new();
+    if !triple.is_empty() {
+        names.push(format!("{var}_{triple}"));
+        names.push(format!("{var}_{}", triple.replace('-', "_")));
+    }
+    names.push(format!("{kind}_{var}"));
+    names.push(var.to_owned());
+    names
+}
+
+/// The compiler, archiver and C++ runtime the core is built with.
+#[derive(Debug, PartialEq, Eq)]
+struct Toolchain {
+    dialect: Dialect,
+    /// A program that runs the compiler, e.g. `ccache`.
+    launcher: Option<String>,
+    cxx: String,
+    /// The words after the compiler in `CXX`.
+    cxx_args: Vec<String>,
+    /// Where `cxx` comes from: the variable that named it, or `default`.
+    cxx_origin: String,
+    /// The variables that may name the compiler, in lookup order.
+    cxx_vars: Vec<String>,
+    cxxflags: Vec<String>,
+    ar: String,
+    ar_args: Vec<String>,
+    /// A Windows target: all code is position independent there (no
+    /// `-fPIC`), and objects use the big-object COFF format, as the core's
+    /// template-heavy objects exceed the limits of the plain one.
+    windows: bool,
+    /// MSVC: the static C runtime (`/MT`), when the target uses it.
+    crt_static: bool,
+    /// The `rustc-link-lib` value of the C++ runtime, if one is linked.
+    stdlib: Option<String>,
+}
+
+impl Toolchain {
+    fn from_env(vars: &mut Vars) -> Toolchain {
+        let host = vars.cargo("HOST");
+        let target = match vars.cargo("TARGET") {
+            t if t.is_empty() => host.clone(),
+            t => t,
+        };
+        let kind = if host.is_empty() || host == target {
+            "HOST"
+        } else {
+            "TARGET"
+        };
+        let dialect = if vars.cargo("CARGO_CFG_TARGET_ENV") == "msvc" {
+            Dialect::Msvc
+        } else {
+            Dialect::Gnu
+        };
+        let os = vars.cargo("CARGO_CFG_TARGET_OS");
+
+        let (launcher, cxx, cxx_args, cxx_origin) = match vars.tool_var("CXX", &target, kind) {
+            Some((name, value)) => {
+                let (launcher, words) = split_launcher(&value);
+                match words.split_first() {
+                    Some((cxx, args)) => (launcher, cxx.clone(), args.to_vec(), name),
+                    None => (launcher, default_cxx(dialect), Vec::new(), name),
+                }
+            }
+            None => (None, default_cxx(dialect), Vec::new(), "default".to_owned()),
+        };
+        let launcher = launcher.or_else(|| {
+            vars.var("RUSTC_WRAPPER")
+                .filter(|wrapper| WRAPPER_LAUNCHERS.contains(&program_stem(wrapper).as_str()))
+        });
+        let cxxflags = vars
+            .tool_var("CXXFLAGS", &target, kind)
+            .map_or_else(Vec::new, |(_, value)| words(&value));
+        let mut ar_words = vars
+            .tool_var("AR", &target, kind)
+            .map_or_else(Vec::new, |(_, value)| words(&value));
+        let ar = if ar_words.is_empty() {
+            match dialect {
+                Dialect::Gnu => "ar".to_owned(),
+                Dialect::Msvc if program_stem(&cxx).starts_with("clang") => "llvm-lib".to_owned(),
+                Dialect::Msvc => "lib.exe".to_owned(),
+            }
+        } else {
+            ar_words.remove(0)
+        };
+        let stdlib = match vars.var("VANTREL_CXX_STDLIB") {
+            Some(lib) => Some(lib).filter(|l| !l.is_empty()),
+            None if dialect == Dialect::Msvc => None,
+            None if matches!(os.as_str(), "macos" | "ios" | "freebsd" | "openbsd") => {
+                Some("c++".to_owned())
+            }
+            None => Some("stdc++".to_owned()),
+        };
+        Toolchain {
+            dialect,
+            launcher,
+            cxx,
+            cxx_args,
+            cxx_origin,
+            cxx_vars: tool_var_names("CXX", &target, kind),
+            cxxflags,
+            ar,
+            ar_args: ar_words,
+            windows: os == "windows",
+            crt_static: vars
+                .cargo("CARGO_CFG_TARGET_FEATURE")
+                .split(',')
+                .any(|f| f == "crt-static"),
+            stdlib,
+        }
+    }
+
+    /// The command that compiles `src` into `obj`, program first; `opt` is
+    /// the optimisation flag and `include` the core's include root.
+    fn compile_command(&self, opt: &str, include: &Path, src: &Path, obj: &Path) -> Vec<OsString> {
+        let mut argv: Vec<OsString> = Vec::new();
+        argv.extend(self.launcher.iter().map(OsString::from));
+        argv.push(self.cxx.clone().into());
+        argv.extend(self.cxx_args.iter().map(OsString::from));
+        match self.dialect {
+            Dialect::Gnu => {
+                argv.push("-std=c++20".into());
+                argv.push(
+                    if self.windows {
+                        "-Wa,-mbig-obj"
+                    } else {
+                        "-fPIC"
+                    }
+                    .into(),
+                );
+                argv.push(opt.into());
+                argv.push(prefixed("-I", include));
+                argv.extend(self.cxxflags.iter().map(OsString::from));
+                argv.extend(["-MMD".into(), "-MF".into(), obj.with_extension("d").into()]);
+                argv.extend(["-c".into(), src.into(), "-o".into(), obj.into()]);
+            }
+            Dialect::Msvc => {
+                argv.extend(["/nologo", "/std:c++20", "/EHsc", "/bigobj"].map(OsString::from));
+                argv.push(if self.crt_static { "/MT" } else { "/MD" }.into());
+                argv.push(opt.into());
+                argv.push(prefixed("/I", include));
+                argv.extend(self.cxxflags.iter().map(OsString::from));
+                argv.extend(["/c".into(), src.into(), prefixed("/Fo", obj)]);
+            }
+        }
+        argv
+    }
+
+    /// The command that archives `objs` into the static library `lib`.
+    fn archive_command(&self, lib: &Path, objs: &[PathBuf]) -> Vec<OsString> {
+        let mut argv: Vec<OsString> = vec![self.ar.clone().into()];
+        argv.extend(self.ar_args.iter().map(OsString::from));
+        match self.dialect {
+            Dialect::Gnu => argv.extend(["crs".into(), lib.into()]),
+            Dialect::Msvc => argv.extend(["/nologo".into(), prefixed("/OUT:", lib)]),
+        }
+        argv.extend(objs.iter().map(OsString::from));
+        argv
+    }
+}
+
+fn default_cxx(dialect: Dialect) -> String {
+    match dialect {
+        Dialect::Gnu => "c++",
+        Dialect::Msvc => "cl.exe",
+    }
+    .to_owned()
+}
+
+/// Splits a `CXX` value into its launcher, if it starts with one, and the
+/// compiler with its arguments.
+fn split_launcher(value: &str) -> (Option<String>, Vec<String>) {
+    let mut words = words(value);
+    if words.len() > 1 && LAUNCHERS.contains(&program_stem(&words[0]).as_str()) {
+        let launcher = words.remove(0);
+        (Some(launcher), words)
+    } else {
+        (None, words)
+    }
+}
+
+fn words(value: &str) -> Vec<String> {
+    value.split_whitespace().map(str::to_owned).collect()
+}
+
+/// A program's name without directory and `.exe`, e.g. `sccache` for
+/// `C:\tools\sccache.exe`.
+fn program_stem(program: &str) -> String {
+    let name = program.rsplit(['/', '\\']).next().unwrap_or(program);
+    let lower = name.to_ascii_lowercase();
+    lower.strip_suffix(".exe").unwrap_or(&lower).to_owned()
+}
+
+fn prefixed(flag: &str, path: &Path) -> OsString {
+    let mut arg = OsString::from(flag);
+    arg.push(path);
+    arg
+}
+
+/// Parts of the core (paths relative to its `src` directory) that only the
+/// file-expansion tool runs: the lexer and the tool's own entry point. The
+/// proc macro receives its tokens from the compiler, so its build leaves
+/// them out.
+const TOOL_ONLY: &[&str] = &["lex", "tools"];
+
+/// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
+/// `TOOL_ONLY` parts when building the proc-macro crate).
 fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
+    let root = dir.to_path_buf();
+    let macro_crate = env::var("CARGO_PKG_NAME").map_or(false, |n| n == "vantrel-macros");
     let mut pending = vec![dir.to_path_buf()];
     while let Some(dir) = pending.pop() {
         let entries = fs::read_dir(&dir)
@@ -157,21 +468,26 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
             let path = entry
                 .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
                 .path();
+            if macro_crate
+                && path.strip_prefix(&root).map_or(false, |rel| {
+                    TOOL_ONLY.iter().any(|skip| rel == Path::new(skip))
+                })
+            {
+                continue;
+            }
             if path.is_dir() {
-                println!("cargo:rerun-if-changed={}", path.display());
                 pending.push(path);
             } else if path
                 .extension()
                 .map_or(false, |e| e == "cpp" || e == "h" || e == "def")
             {
-                println!("cargo:rerun-if-changed={}", path.display());
                 out.push(path);
             }
         }
     }
 }
 
-/// Whether `cxx` (run with its launcher arguments `launcher`) is GCC.
+/// Whether `cxx` (run with its leading arguments `launcher`) is GCC.
 fn is_gcc(cxx: &str, launcher: &[String]) -> bool {
     Command::new(cxx)
         .args(launcher)
@@ -192,6 +508,94 @@ fn opt_flag(gcc: bool) -> String {
         Ok(_) => "-O3",
     }
     .to_owned()
+}
+
+/// `opt_flag` for MSVC, which optimises for size (`/O1`) or speed (`/O2`).
+fn msvc_opt_flag() -> String {
+    match env::var("OPT_LEVEL").as_deref() {
+        Ok("0") | Err(_) => "/Od",
+        Ok("1") | Ok("s") | Ok("z") => "/O1",
+        Ok(_) => "/O2",
+    }
+    .to_owned()
+}
+
+/// A C++20 program using the features the core relies on: concepts,
+/// `consteval`, class-type template arguments, `<span>` and `<bit>`.
+const PROBE: &str = r#"// Written by the vantrel core build: does the compiler speak C++20?
+#ifdef _MSVC_LANG
+#define VANTREL_PROBE_LANG _MSVC_LANG
+#else
+#define VANTREL_PROBE_LANG __cplusplus
+#endif
+#if VANTREL_PROBE_LANG <= 201703L
+#error "C++20 is not enabled: the compiler runs in C++17 or older"
+#endif
+#include <bit>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+template <std::size_t N>
+struct Text {
+  char chars[N] = {};
+  consteval Text(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) chars[i] = s[i];
+  }
+};
+template <Text T>
+constexpr std::size_t length() { return sizeof(T.chars) - 1; }
+template <class T>
+concept Sized = requires(const T& v) { v.size(); };
+template <Sized T>
+std::size_t size_of(const T& v) { return v.size(); }
+
+int vantrel_probe(std::span<const unsigned> values) {
+  static_assert(length<"probe">() == 5);
+  std::string_view text = "probe";
+  return static_cast<int>(size_of(values)) + std::countl_zero(values[0]) + (text.starts_with("pro") ? 1 : 0);
+}
+"#;
+
+/// Compiles `PROBE` in `dir` with the units' command line; on failure, fails
+/// the build with one message: the command, what it said, what is needed.
+fn probe(tc: &Toolchain, opt: &str, include: &Path, dir: &Path) {
+    let src = dir.join("probe.cpp");
+    fs::create_dir_all(dir)
+        .and_then(|()| fs::write(&src, PROBE))
+        .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", src.display())));
+    let obj = src.with_extension(tc.dialect.object_extension());
+    let argv = tc.compile_command(opt, include, &src, &obj);
+    if let Err(message) = probe_verdict(tc, &argv, run(&argv)) {
+        fail(&message);
+    }
+}
+
+/// The set-up error for the probe's outcome, if it failed.
+fn probe_verdict(
+    tc: &Toolchain,
+    argv: &[OsString],
+    outcome: io::Result<Output>,
+) -> Result<(), String> {
+    let origin = if tc.cxx_origin == "default" {
+        format!("the default; none of {} is set", tc.cxx_vars.join(", "))
+    } else {
+        format!("from {}", tc.cxx_origin)
+    };
+    let what = match outcome {
+        Ok(output) if output.status.success() => return Ok(()),
+        Ok(output) => format!(
+            "the C++ compiler `{}` ({origin}) fails on a small C++20 test program.\ntried: {}\n{}",
+            tc.cxx,
+            shell_words(argv),
+            excerpt(&output_text(&output), PROBE_LINES).trim_end()
+        ),
+        Err(e) => match &tc.launcher {
+            Some(launcher) => format!("cannot run the compiler launcher `{launcher}`: {e}."),
+            None => format!("cannot run the C++ compiler `{}` ({origin}): {e}.", tc.cxx),
+        },
+    };
+    Err(format!("{what}\n{NEEDS}."))
 }
 
 /// Whether `obj` exists and is newer than every file its depfile (written by
@@ -222,10 +626,16 @@ fn up_to_date(obj: &Path) -> bool {
     any
 }
 
-/// Compiles the units on up to `NUM_JOBS` threads; prints every failing
-/// unit's diagnostics and fails the build if any failed. `total` is the
-/// number of units in the library, for the report.
-fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)], total: usize) {
+/// Compiles the units on up to `NUM_JOBS` threads; prints the first lines of
+/// the failing units' diagnostics and fails the build if any failed.
+/// `total` is the number of units in the library, for the report.
+fn compile_all(
+    tc: &Toolchain,
+    opt: &str,
+    include: &Path,
+    units: &[(PathBuf, PathBuf)],
+    total: usize,
+) {
     let jobs = job_count(units.len());
     let next = AtomicUsize::new(0);
     let failures = Mutex::new(Vec::new());
@@ -237,20 +647,13 @@ fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)], total:
                     Some(unit) => unit,
                     None => break,
                 };
-                let mut cmd = Command::new(cxx);
-                cmd.args(flags)
-                    .arg("-MMD")
-                    .arg("-MF")
-                    .arg(obj.with_extension("d"))
-                    .arg("-c")
-                    .arg(src)
-                    .arg("-o")
-                    .arg(obj);
-                let output = run(&mut cmd, cxx);
-                if !output.status.success() {
-                    let _ = fs::remove_file(obj);
-                    failures.lock().unwrap().push((src.clone(), output));
-                }
+                let text = match run(&tc.compile_command(opt, include, src, obj)) {
+                    Ok(output) if output.status.success() => continue,
+                    Ok(output) => output_text(&output),
+                    Err(e) => format!("cannot run `{}`: {e}\n", tc.cxx),
+                };
+                let _ = fs::remove_file(obj);
+                failures.lock().unwrap().push((src.clone(), text));
             });
         }
     });
@@ -258,23 +661,76 @@ fn compile_all(cxx: &str, flags: &[String], units: &[(PathBuf, PathBuf)], total:
     if failures.is_empty() {
         return;
     }
-    failures.sort_by(|a, b| a.0.cmp(&b.0));
-    let mut report = String::new();
-    for (src, output) in &failures {
-        report.push_str(&format!(
-            "\n--- {cxx} failed on {} ---\n{}{}",
-            src.display(),
-            String::from_utf8_lossy(&output.stdout),
-            String::from_utf8_lossy(&output.stderr)
-        ));
-    }
-    eprintln!("{report}");
+    failures.sort();
+    eprintln!("{}", failure_report(&tc.cxx, &failures));
+    let command = tc.compile_command(opt, include, Path::new("UNIT"), Path::new("OBJ"));
     fail(&format!(
-        "{} of {} C++ translation units failed to compile (flags: {}); diagnostics above",
+        "{} of {} C++ translation units failed to compile; diagnostics above. Command: {}",
         failures.len(),
         total,
-        flags.join(" ")
+        shell_words(&command)
     ));
+}
+
+/// The diagnostics of the first `SHOWN_UNITS` failing units, each cut to
+/// `SHOWN_LINES` lines, and the names of the others.
+fn failure_report(cxx: &str, failures: &[(PathBuf, String)]) -> String {
+    let mut report = String::new();
+    for (src, text) in failures.iter().take(SHOWN_UNITS) {
+        report.push_str(&format!(
+            "\n--- {cxx} failed on {} ---\n{}",
+            src.display(),
+            excerpt(text, SHOWN_LINES)
+        ));
+    }
+    if failures.len() > SHOWN_UNITS {
+        report.push_str(&format!(
+            "\n--- {} more units failed:",
+            failures.len() - SHOWN_UNITS
+        ));
+        for (src, _) in &failures[SHOWN_UNITS..] {
+            report.push_str(&format!(" {}", src.display()));
+        }
+        report.push('\n');
+    }
+    report
+}
+
+/// The first `max` lines of `text`, and how many more there are.
+fn excerpt(text: &str, max: usize) -> String {
+    let lines: Vec<&str> = text.lines().collect();
+    let mut out = String::new();
+    for line in lines.iter().take(max) {
+        out.push_str(line);
+        out.push('\n');
+    }
+    if lines.len() > max {
+        out.push_str(&format!("... {} more lines\n", lines.len() - max));
+    }
+    out
+}
+
+fn output_text(output: &Output) -> String {
+    format!(
+        "{}{}",
+        String::from_utf8_lossy(&output.stdout),
+        String::from_utf8_lossy(&output.stderr)
+    )
+}
+
+/// A command line as a user would type it (arguments with spaces quoted).
+fn shell_words(argv: &[OsString]) -> String {
+    argv.iter()
+        .map(|a| {
+            let a = a.to_string_lossy();
+            if a.is_empty() || a.contains(' ') {
+                format!("\"{a}\"")
+            } else {
+                a.into_owned()
+            }
+        })
+        .collect::<Vec<_>>()
+        .join(" ")
 }
 
 /// Parallel compile jobs: cargo's `NUM_JOBS`, at most one per unit.
@@ -290,12 +746,14 @@ fn job_count(units: usize) -> usize {
 /// Groups `units` (in path order) into `chunks` unity units: consecutive runs
 /// of about equal source size, so that related units share a chunk. Each
 /// chunk is a `.cpp` in `dir` that includes its members; it is rewritten
-/// only when its member list changes, so that its object stays up to date.
+/// only when its member list changes, so that its object stays up to date;
+/// objects get the extension `obj_ext`.
 fn unity_chunks(
     units: &[(PathBuf, PathBuf)],
     dir: &Path,
     obj_dir: &Path,
     chunks: usize,
+    obj_ext: &str,
 ) -> Vec<(PathBuf, PathBuf)> {
     let chunks = chunks.clamp(1, units.len().max(1));
     fs::create_dir_all(dir)
@@ -328,21 +786,25 @@ fn unity_chunks(
             fs::write(&file, &text)
                 .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", file.display())));
         }
-        out.push((file, obj_dir.join("unity").join(format!("chunk_{k}.o"))));
+        out.push((
+            file,
+            obj_dir.join("unity").join(format!("chunk_{k}.{obj_ext}")),
+        ));
         start = end;
     }
     out
 }
 
-fn run(cmd: &mut Command, program: &str) -> Output {
-    cmd.output().unwrap_or_else(|e| {
-        fail(&format!(
-            "cannot run `{program}`: {e}. vantrel-macros needs a C++20 compiler; set CXX to choose one"
-        ))
-    })
+/// Runs `argv` (program first) and collects its output.
+fn run(argv: &[OsString]) -> io::Result<Output> {
+    Command::new(&argv[0]).args(&argv[1..]).output()
 }
 
 fn fail(message: &str) -> ! {
     eprintln!("error: {message}");
     std::process::exit(1);
 }
+
+#[cfg(test)]
+#[path = "tests/build_script/cases.rs"]
+mod tests;

@@ -47,7 +47,7 @@ done
 rm -rf "$WORK/src"
 mkdir -p "$WORK/src"
 (cd "$ROOT" && tar -cf - --exclude=target --exclude=.git \
-  Cargo.toml vantrel macros/Cargo.toml macros/build.rs macros/core_build.rs macros/src macros/core/src \
+  Cargo.toml README.md vantrel macros/Cargo.toml macros/build.rs macros/core_build.rs macros/src macros/core/src \
   tools/vantrel-expand) | tar -xf - -C "$WORK/src"
 
 cd "$WORK/src"

@@ -73,6 +73,7 @@ echo "${#cxx_files[@]} files formatted"
 step "Format: rustfmt"
 cargo fmt --all --check
 cargo fmt --all --check --manifest-path ui/Cargo.toml
+cargo fmt --all --check --manifest-path ui/edition2015/Cargo.toml
 
 for cxx in g++ clang++; do
   if [[ "$cxx" == g++ ]]; then dir="$BUILD/gcc"; else dir="$BUILD/clang"; fi
@@ -119,10 +120,27 @@ fi
 cargo package --offline --allow-dirty -p vantrel-macros
 echo "$(wc -l <<<"$package_list") files, the C++ core's sources among them; the package builds"
 
+step "Packaging: vantrel carries its README and build script, not the fixture runner"
+package_list="$(cargo package --list --offline --allow-dirty -p vantrel)"
+for file in README.md build.rs src/lib.rs; do
+  grep -qxF "$file" <<<"$package_list" || { echo "error: vantrel/$file is not in the package" >&2; exit 1; }
+done
+if grep '^tests/fixtures/' <<<"$package_list"; then
+  echo "error: the vantrel package ships tests/fixtures without the fixture crates" >&2
+  exit 1
+fi
+# What a registry shows must hold outside the repository.
+if grep -nE 'not published|scripts/' vantrel/README.md; then
+  echo "error: vantrel/README.md (the package's readme) points into the repository" >&2
+  exit 1
+fi
+echo "$(wc -l <<<"$package_list") files"
+
 step "Oldest supported Rust: Debian's rustc (scripts/msrv.sh)"
 bash scripts/msrv.sh
 # ---- Docs, expand tool, packaging, oldest Rust (end) ----
 
+step "Portability: the core with MinGW-w64 g++ (Windows headers)"; bash scripts/portability.sh
 step "clang-tidy"
 mapfile -t tidy_files < <(find macros/core/src -type f -name '*.cpp' | sort)
 printf '%s\n' "${tidy_files[@]}" | xargs -P "$JOBS" -n 1 clang-tidy -p "$BUILD/clang" --quiet

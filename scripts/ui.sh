@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Runs the compile-fail UI tests of the ui/ crate with trybuild from Debian's
-# crate directory, offline. With --bless, rewrites the .stderr files from the
-# compiler's current output (review them before committing).
+# Runs the compile-fail UI tests of the ui/ crate, then those of the
+# edition-2015 crate ui/edition2015/ (trybuild builds every case with its
+# crate's edition), with trybuild from Debian's crate directory, offline.
+# Both share one target directory, so trybuild is built once. With --bless,
+# rewrites the .stderr files from the compiler's current output (review them
+# before committing).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,8 +39,9 @@ replace-with = "debian"
 directory = "$REGISTRY"
 TOML
 
-cd "$ROOT/ui"
-CARGO_TARGET_DIR="$TARGET" cargo test --offline \
-  --config 'source.crates-io.replace-with="debian"' \
-  --config "source.debian.directory=\"$REGISTRY\"" \
-  "${@:2}"
+for crate in "$ROOT/ui" "$ROOT/ui/edition2015"; do
+  (cd "$crate" && CARGO_TARGET_DIR="$TARGET" cargo test --offline \
+    --config 'source.crates-io.replace-with="debian"' \
+    --config "source.debian.directory=\"$REGISTRY\"" \
+    "${@:2}")
+done

@@ -4,34 +4,37 @@
 //! `core/src/entry_points/abi.h`: a header, then one record per token in
 //! depth-first order, each group's record followed by the records of its
 //! contents. Spans never cross: they stay here in a table and records carry
-//! indices into it, index 0 being the call site. Both passes use an explicit
-//! stack, so nesting depth is bounded by memory, not by the thread's stack.
+//! indices into it, index 0 being the call site, one index per input token
+//! and two per group (its opening and its closing delimiter). Both passes use
+//! an explicit stack, so nesting depth is bounded by memory, not by the
+//! thread's stack.
 //!
-//! Groups that come back unchanged are not rebuilt. The compiler's own group
-//! carries more than a new one can: the separate spans of its opening and
-//! closing delimiters, and, for the invisible groups around `$e:expr` or
-//! `$t:ty` fragments inside it, the knowledge that they came from a macro
-//! fragment (invisible groups that a proc macro creates are parsed as if the
-//! delimiters were absent, so `2 * $e` with `1 + 2` would read `2 * 1 + 2`).
-//! The bridge therefore keeps each group of the input, and when the core
-//! returns a group with the same span index and byte-identical records, it
-//! hands back the compiler's group instead of building a new one. This also
-//! saves decoding every subtree the core copies verbatim.
+//! Beside each input token's span the table keeps the compiler's own token
+//! tree. Whatever the core hands back unchanged comes as a copy record that
+//! names input trees by span index, and goes back to the compiler as its own
+//! trees: they keep what no rebuilt tree can carry, the separate spans of a
+//! group's delimiters, the fragment nature of the invisible groups around
+//! `$e:expr` or `$t:ty` (invisible groups that a proc macro creates are
+//! parsed as if the delimiters were absent), and identifiers or literals
+//! that the compiler's lexer already reported but would refuse to build from
+//! their text (`r#self`, an emoji, `0x`). This also saves building every
+//! subtree the core copies verbatim.
 
 use proc_macro::{
     token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree,
 };
 use std::ffi::c_void;
-use std::{mem, ptr, slice, str};
+use std::{mem, panic, ptr, slice, str};
 
 const MAGIC: u32 = u32::from_le_bytes(*b"VNTR");
-const VERSION: u32 = 1;
+const VERSION: u32 = 2;
 const HEADER_LEN: usize = 12;
 
 const KIND_IDENT: u8 = 0;
 const KIND_PUNCT: u8 = 1;
 const KIND_LITERAL: u8 = 2;
 const KIND_GROUP: u8 = 3;
+const KIND_COPY: u8 = 4;
 
 const STATUS_OK: i32 = 0;
 const STATUS_INTERNAL_ERROR: i32 = 1;
@@ -94,10 +97,15 @@ impl Drop for Output {
 
 /// Runs one expansion of the core on the compiler's tokens.
 pub(crate) fn expand(which: Macro, args: TokenStream, input: TokenStream) -> TokenStream {
-    let mut spans = vec![Span::call_site()];
-    let mut originals = Vec::new();
-    let args = encode(args, &mut spans, &mut originals, Source::Args);
-    let input = encode(input, &mut spans, &mut originals, Source::Input);
+    let mut table = Table {
+        entries: vec![Entry {
+            span: Span::call_site(),
+            tree: None,
+            next: 0,
+        }],
+    };
+    let args = encode(args, &mut table);
+    let input = encode(input, &mut table);
     let mut out = Output(Buffer {
         data: ptr::null(),
         len: 0,
@@ -116,15 +124,7 @@ pub(crate) fn expand(which: Macro, args: TokenStream, input: TokenStream) -> Tok
         )
     };
     match status {
-        STATUS_OK => decode(
-            out.bytes(),
-            &spans,
-            &Originals {
-                groups: &originals,
-                args: &args,
-                input: &input,
-            },
-        ),
+        STATUS_OK => decode(out.bytes(), &table),
         STATUS_INTERNAL_ERROR => {
             let message = String::from_utf8_lossy(out.bytes()).into_owned();
             panic!("vantrel: {message}")
@@ -133,71 +133,56 @@ pub(crate) fn expand(which: Macro, args: TokenStream, input: TokenStream) -> Tok
     }
 }
 
-/// Which encoded input an original group comes from.
-#[derive(Clone, Copy)]
-enum Source {
-    Args,
-    Input,
+/// One span index: its span, the compiler's tree whose own span it is (a
+/// group's is its opening delimiter's; none for the call site and closing
+/// delimiters), and the index of the next tree in the same stream (0 after
+/// the last).
+struct Entry {
+    span: Span,
+    tree: Option<TokenTree>,
+    next: u32,
 }
 
-/// A group of the input: the compiler's group, its span index and where its
-/// records lie in the encoded input.
-struct Original {
-    span: u32,
-    source: Source,
-    start: usize,
-    end: usize,
-    group: Group,
+/// The span table of one call, for both inputs.
+struct Table {
+    entries: Vec<Entry>,
 }
 
-/// The groups of both inputs, sorted by span index, with the encoded inputs
-/// their byte ranges refer to.
-struct Originals<'a> {
-    groups: &'a [Original],
-    args: &'a [u8],
-    input: &'a [u8],
-}
-
-impl Originals<'_> {
-    /// The records of the input group with this span index, if there is
-    /// one.
-    fn find(&self, span: u32) -> Option<(&[u8], &Group)> {
-        let i = self.groups.binary_search_by_key(&span, |o| o.span).ok()?;
-        let o = &self.groups[i];
-        let bytes = match o.source {
-            Source::Args => self.args,
-            Source::Input => self.input,
-        };
-        Some((&bytes[o.start..o.end], &o.group))
+impl Table {
+    fn push(&mut self, span: Span, tree: Option<TokenTree>) -> u32 {
+        let index =
+            u32::try_from(self.entries.len()).expect("vantrel: too many spans for the core");
+        self.entries.push(Entry {
+            span,
+            tree,
+            next: 0,
+        });
+        index
     }
 }
 
-/// Encodes `stream`, appending the span of each token to `spans` and each
-/// group to `originals`.
-fn encode(
-    stream: TokenStream,
-    spans: &mut Vec<Span>,
-    originals: &mut Vec<Original>,
-    source: Source,
-) -> Vec<u8> {
+/// Encodes `stream`, adding the span and the tree of each token to `table`.
+fn encode(stream: TokenStream, table: &mut Table) -> Vec<u8> {
     let mut buf = Vec::with_capacity(256);
     buf.extend_from_slice(&MAGIC.to_le_bytes());
     buf.extend_from_slice(&VERSION.to_le_bytes());
     buf.extend_from_slice(&0u32.to_le_bytes()); // record count, patched below
     let mut count: u32 = 0;
-    // One entry per open group: its parent's iterator, the offset of the
-    // group's extent field, the record count when the group opened and its
-    // index in `originals`.
-    let mut stack: Vec<(token_stream::IntoIter, usize, u32, usize)> = Vec::new();
+    // One entry per open group: its parent's iterator and previous tree,
+    // the offset of the group's extent field and the record count when the
+    // group opened.
+    let mut stack: Vec<(token_stream::IntoIter, u32, usize, u32)> = Vec::new();
     let mut iter = stream.into_iter();
+    // The index of the previous tree of the current stream (0 for none).
+    let mut prev: u32 = 0;
     loop {
         let tree = match iter.next() {
             Some(tree) => tree,
             None => match stack.pop() {
-                Some((parent, extent_at, opened_at, original)) => {
+                Some((parent, parent_prev, extent_at, opened_at)) => {
                     patch_u32(&mut buf, extent_at, count - opened_at);
-                    originals[original].end = buf.len();
                     iter = parent;
+                    prev = parent_prev;
                     continue;
                 }
                 None => break,
@@ -206,7 +191,15 @@ fn encode(
         count = count
             .checked_add(1)
             .expect("vantrel: token stream too long for the core");
-        let span = span_index(spans, tree.span());
+        let span = match &tree {
+            TokenTree::Group(group) => group.span_open(),
+            _ => tree.span(),
+        };
+        let index = table.push(span, Some(tree.clone()));
+        if prev != 0 {
+            table.entries[prev as usize].next = index;
+        }
+        prev = index;
         match tree {
             TokenTree::Ident(ident) => {
                 let text = ident.to_string();
@@ -214,7 +207,7 @@ fn encode(
                     Some(name) => (1, name),
                     None => (0, text.as_str()),
                 };
-                push_head(&mut buf, KIND_IDENT, raw, span);
+                push_head(&mut buf, KIND_IDENT, raw, index);
                 push_text(&mut buf, name);
             }
             TokenTree::Punct(punct) => {
@@ -222,13 +215,13 @@ fn encode(
                     &mut buf,
                     KIND_PUNCT,
                     u8::from(punct.spacing() == Spacing::Joint),
-                    span,
+                    index,
                 );
                 // Punctuation characters are ASCII.
                 buf.push(punct.as_char() as u8);
             }
             TokenTree::Literal(literal) => {
-                push_head(&mut buf, KIND_LITERAL, 0, span);
+                push_head(&mut buf, KIND_LITERAL, 0, index);
                 push_text(&mut buf, &literal.to_string());
             }
             TokenTree::Group(group) => {
@@ -238,32 +231,19 @@ fn encode(
                     Delimiter::Bracket => 2,
                     Delimiter::None => 3,
                 };
-                let start = buf.len();
-                push_head(&mut buf, KIND_GROUP, delimiter, span);
+                let close = table.push(group.span_close(), None);
+                push_head(&mut buf, KIND_GROUP, delimiter, index);
+                buf.extend_from_slice(&close.to_le_bytes());
                 let extent_at = buf.len();
                 buf.extend_from_slice(&0u32.to_le_bytes());
-                let stream = group.stream();
-                originals.push(Original {
-                    span,
-                    source,
-                    start,
-                    end: start,
-                    group,
-                });
-                let original = originals.len() - 1;
-                let parent = mem::replace(&mut iter, stream.into_iter());
-                stack.push((parent, extent_at, count, original));
+                let parent = mem::replace(&mut iter, group.stream().into_iter());
+                stack.push((parent, prev, extent_at, count));
+                prev = 0;
             }
         }
     }
     patch_u32(&mut buf, 8, count);
     buf
-}
-
-fn span_index(spans: &mut Vec<Span>, span: Span) -> u32 {
-    let index = u32::try_from(spans.len()).expect("vantrel: too many spans for the core");
-    spans.push(span);
-    index
 }
 
 fn push_head(buf: &mut Vec<u8>, kind: u8, sub: u8, span: u32) {
@@ -324,12 +304,57 @@ impl<'a> Reader<'a> {
             Err(_) => self.corrupt("token text is not UTF-8"),
         }
     }
+}
 
-    fn span(&mut self, spans: &[Span]) -> (u32, Span) {
-        let index = self.u32();
-        match spans.get(index as usize) {
-            Some(span) => (index, *span),
-            None => self.corrupt("span index out of range"),
+/// Builds an identifier the core wrote. Input identifiers come back as copies;
+/// a name the core derives from one the compiler's lexer reported and passed
+/// on (a struct named with an emoji, a raw `r#self`) may be one the compiler
+/// refuses to build, panicking. Such a name is built instead from a
+/// substitute that it accepts: the plain form of a refused raw identifier, or
+/// the text with every character outside `[A-Za-z0-9_]` written as
+/// `U{hex}` (`__NameU1f600Projection`), the same for the same text, so that
+/// the output stays
+/// consistent and the user sees only the lexer's error.
+fn ident(text: &str, raw: bool, span: Span) -> Ident {
+    let plain = !text.is_empty()
+        && !text.starts_with(|c: char| c.is_ascii_digit())
+        && text.bytes().all(|b| b.is_ascii_alphanumeric() || b == b'_')
+        && text != "_";
+    let refused_raw = matches!(text, "_" | "self" | "Self" | "super" | "crate");
+    if plain && !(raw && refused_raw) {
+        return if raw {
+            Ident::new_raw(text, span)
+        } else {
+            Ident::new(text, span)
+        };
+    }
+    if raw && refused_raw {
+        return Ident::new(text, span);
+    }
+    // The compiler decides; a refusal is a panic, caught here before it
+    // leaves the macro (the compiler's hook keeps it silent).
+    let built = panic::catch_unwind(|| {
+        if raw {
+            Ident::new_raw(text, span)
+        } else {
+            Ident::new(text, span)
+        }
+    });
+    match built {
+        Ok(ident) => ident,
+        Err(_) => {
+            let mut substitute = String::with_capacity(text.len() * 2);
+            for c in text.chars() {
+                if c.is_ascii_alphanumeric() || c == '_' {
+                    substitute.push(c);
+                } else {
+                    substitute.push_str(&format!("U{:x}", u32::from(c)));
+                }
+            }
+            if substitute.starts_with(|c: char| c.is_ascii_digit()) || substitute == "_" {
+                substitute.insert(0, 'U');
+            }
+            Ident::new(&substitute, span)
         }
     }
 }
@@ -343,8 +368,10 @@ struct Frame {
     trees: Vec<TokenTree>,
 }
 
-/// Decodes the core's output, resolving span indices through `spans`.
-fn decode(bytes: &[u8], spans: &[Span], originals: &Originals<'_>) -> TokenStream {
+/// Decodes the core's output, resolving span indices and copies through
+/// `table`.
+fn decode(bytes: &[u8], table: &Table) -> TokenStream {
+    let entries = &table.entries;
     let mut r = Reader { bytes, pos: 0 };
     if bytes.len() < HEADER_LEN {
         r.corrupt("buffer shorter than its header");
@@ -378,20 +405,27 @@ fn decode(bytes: &[u8], spans: &[Span], originals: &Originals<'_>) -> TokenStrea
         if index == count {
             break;
         }
-        let record_start = r.pos;
         let kind = r.u8();
         let sub = r.u8();
-        let (span_index, span) = r.span(spans);
+        let span_index = r.u32() as usize;
+        let entry = match entries.get(span_index) {
+            Some(entry) => entry,
+            None => r.corrupt("span index out of range"),
+        };
+        let span = entry.span;
         index += 1;
         let tree = match kind {
             KIND_IDENT => {
                 let text = r.text();
-                let ident = match sub {
-                    0 => Ident::new(text, span),
-                    1 => Ident::new_raw(text, span),
+                if text.is_empty() {
+                    r.corrupt("empty identifier");
+                }
+                let raw = match sub {
+                    0 => false,
+                    1 => true,
                     _ => r.corrupt("bad identifier flags"),
                 };
-                TokenTree::Ident(ident)
+                TokenTree::Ident(ident(text, raw, span))
             }
             KIND_PUNCT => {
                 let spacing = match sub {
@@ -428,23 +462,19 @@ fn decode(bytes: &[u8], spans: &[Span], originals: &Originals<'_>) -> TokenStrea
                     3 => Delimiter::None,
                     _ => r.corrupt("bad group delimiter"),
                 };
+                // A rebuilt group has one span for both delimiters: that of
+                // the whole input group it stands for, unless the core says
+                // the delimiters are exactly at the opening span (a
+                // call-site closing span, as in an error at a group).
+                let close = r.u32();
+                let span = match &entry.tree {
+                    Some(TokenTree::Group(group)) if close != 0 => group.span(),
+                    _ => span,
+                };
                 let extent = r.u32() as usize;
                 let parent_end = stack.last().unwrap().end;
                 if extent > parent_end - index {
                     r.corrupt("group extent runs past its parent");
-                }
-                if let Some((records, group)) = originals.find(span_index) {
-                    let end = record_start + records.len();
-                    if bytes.get(record_start..end) == Some(records) {
-                        r.pos = end;
-                        index += extent;
-                        stack
-                            .last_mut()
-                            .unwrap()
-                            .trees
-                            .push(TokenTree::Group(group.clone()));
-                        continue;
-                    }
                 }
                 stack.push(Frame {
                     delimiter,
@@ -452,6 +482,28 @@ fn decode(bytes: &[u8], spans: &[Span], originals: &Originals<'_>) -> TokenStrea
                     end: index + extent,
                     trees: Vec::new(),
                 });
+                continue;
+            }
+            KIND_COPY => {
+                if sub != 0 {
+                    r.corrupt("bad copy flags");
+                }
+                let n = r.u32();
+                if n == 0 {
+                    r.corrupt("empty copy");
+                }
+                let trees = &mut stack.last_mut().unwrap().trees;
+                let mut at = span_index;
+                for i in 0..n {
+                    match &entries[at].tree {
+                        Some(tree) => trees.push(tree.clone()),
+                        None => r.corrupt("copy of a span without an input tree"),
+                    }
+                    at = entries[at].next as usize;
+                    if at == 0 && i + 1 < n {
+                        r.corrupt("copy runs past the end of its input stream");
+                    }
+                }
                 continue;
             }
             _ => r.corrupt("bad token kind"),

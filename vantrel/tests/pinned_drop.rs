@@ -208,3 +208,55 @@ fn spelled_out_pin_paths_and_mut_receivers() {
     drop(Rooted { log: &log });
     assert_eq!(*log.borrow(), ["count 42", "drop spelled", "rooted"]);
 }
+
+// macro_rules hands the self type (`$t:ty`) and the trait path (`$p:path`)
+// over in invisible groups; both are read through.
+#[vantrel(PinnedDrop)]
+struct FromTy<'a> {
+    log: &'a Log,
+}
+
+#[vantrel(PinnedDrop)]
+struct FromPath<'a, T: Display> {
+    log: &'a Log,
+    #[pin]
+    value: T,
+}
+
+macro_rules! log_drop_for_ty {
+    ($t:ty, $text:expr) => {
+        #[pinned_drop]
+        impl PinnedDrop for $t {
+            fn drop(self: Pin<&mut Self>) {
+                self.log.borrow_mut().push($text.to_string());
+            }
+        }
+    };
+}
+log_drop_for_ty!(FromTy<'_>, "from ty");
+
+macro_rules! log_drop_with_trait {
+    ($p:path, $t:ty) => {
+        #[pinned_drop]
+        impl<T: Display> $p for $t {
+            fn drop(self: Pin<&mut Self>) {
+                let this: &Self = &self;
+                this.log
+                    .borrow_mut()
+                    .push(format!("from path {}", this.value));
+            }
+        }
+    };
+}
+log_drop_with_trait!(PinnedDrop, FromPath<'_, T>);
+
+#[test]
+fn self_type_and_trait_path_from_macro_rules_fragments() {
+    let log = Log::default();
+    drop(FromTy { log: &log });
+    drop(FromPath {
+        log: &log,
+        value: 5,
+    });
+    assert_eq!(*log.borrow(), ["from ty", "from path 5"]);
+}

@@ -80,8 +80,7 @@ fn body_uses_self_and_self_type_everywhere() {
     assert_eq!(*log.borrow(), ["x=3 sum=109", "nested 1", "pinned 5"]);
 }
 
-// No lifetime parameter: `Self::Variant { .. }` becomes `Shape::<T>::Variant { .. }`,
-// and Rust refuses lifetime arguments in that position.
+// No lifetime parameter: `Self::Variant { .. }` becomes `Shape::<T>::Variant { .. }`.
 type Seen = Rc<RefCell<Vec<u64>>>;
 
 #[vantrel(PinnedDrop)]
@@ -100,6 +99,13 @@ impl<T: Copy + Into<u64>> PinnedDrop for Shape<T> {
             Self::Square { side, seen } => ((*side).into() * 10, seen),
             Self::Empty(seen) => (0, seen),
         };
+        // The same patterns inside a macro's arguments.
+        let kind = [
+            matches!(*self, Self::Circle(..)),
+            matches!(*self, Self::Square { .. }),
+            matches!(&*self, Self::Empty(_)),
+        ];
+        assert_eq!(kind.iter().filter(|&&k| k).count(), 1);
         seen.borrow_mut().push(value);
     }
 }
@@ -114,4 +120,75 @@ fn enum_body_matches_variants_through_self() {
     });
     drop(Shape::<u32>::Empty(seen.clone()));
     assert_eq!(*seen.borrow(), [2, 30, 0]);
+}
+
+// Lifetime, type and const parameters: `Self::Variant { .. }` in struct
+// expressions and patterns, tuple-struct and path patterns, and `Self { .. }`.
+#[vantrel(PinnedDrop)]
+enum Sized3<'a, T: Copy + Into<u64>, const N: usize> {
+    Named { log: &'a Log, items: [T; N] },
+    Tuple(&'a Log, #[pin] [T; N]),
+    Unit,
+}
+
+#[pinned_drop]
+impl<'a, T: Copy + Into<u64>, const N: usize> PinnedDrop for Sized3<'a, T, N> {
+    fn drop(self: Pin<&mut Self>) {
+        assert!(!matches!(*self, Self::Named { .. }) || !matches!(*self, Self::Tuple(..)));
+        let (log, items, scale) = match &*self {
+            Self::Named { log, items } => (*log, *items, 1),
+            Self::Tuple(log, items) => (*log, *items, 10),
+            Self::Unit => return,
+        };
+        // Built through `Self`, so of the type of `self`; forgotten, since
+        // dropping it would run this destructor again.
+        let rebuilt = Self::Named { log, items };
+        assert!(matches!(rebuilt, Self::Named { log: l, .. } if std::ptr::eq(l, log)));
+        // `if let` rather than let-else, which Rust 1.63 lacks.
+        let copied = if let Self::Named { items: copied, .. } = &rebuilt {
+            copied
+        } else {
+            unreachable!()
+        };
+        let sum: u64 = copied.iter().map(|&x| x.into()).sum();
+        log.borrow_mut()
+            .push(format!("sum {} of {}", sum * scale, copied.len()));
+        std::mem::forget(rebuilt);
+        let _unit = Self::Unit;
+    }
+}
+
+#[vantrel(PinnedDrop)]
+struct Borrowing<'a, T: Copy, const N: usize> {
+    log: &'a Log,
+    #[pin]
+    items: [T; N],
+}
+
+#[pinned_drop]
+impl<'a, T: Copy, const N: usize> PinnedDrop for Borrowing<'a, T, N> {
+    fn drop(self: Pin<&mut Self>) {
+        let Self { log, items } = &*self;
+        let again = Self { log, items: *items };
+        assert!(matches!(again, Self { log: l, .. } if std::ptr::eq(l, *log)));
+        log.borrow_mut()
+            .push(format!("{} and {}", items.len(), again.items.len()));
+        std::mem::forget(again);
+    }
+}
+
+#[test]
+fn self_variants_of_an_enum_with_lifetime_type_and_const_parameters() {
+    let log = Log::default();
+    drop(Sized3::Named {
+        log: &log,
+        items: [1_u8, 2, 3],
+    });
+    drop(Sized3::Tuple(&log, [4_u16; 2]));
+    drop(Sized3::<u32, 1>::Unit);
+    drop(Borrowing {
+        log: &log,
+        items: ["a"; 2],
+    });
+    assert_eq!(*log.borrow(), ["sum 6 of 3", "sum 80 of 2", "2 and 2"]);
 }

@@ -151,3 +151,59 @@ fn without_pinned_fields_everything_moves_out() {
     assert_eq!((owned.a.as_str(), owned.b.as_slice()), ("old", &[1u8][..]));
     assert_eq!(value.a, "new");
 }
+
+// The arguments come from the caller of a macro_rules macro that writes the
+// item, so they carry another hygiene context than the macro's own tokens.
+macro_rules! with_arguments {
+    (($($struct_args:tt)*), ($($enum_args:tt)*)) => {
+        #[vantrel($($struct_args)*)]
+        struct FromCaller {
+            #[pin]
+            pinned: String,
+            unpinned: u8,
+        }
+
+        #[vantrel($($enum_args)*)]
+        enum FromCallerEnum {
+            Full(#[pin] String, u8),
+            Empty,
+        }
+    };
+}
+with_arguments!((project_replace), (project_replace = FromCallerOwn));
+
+macro_rules! with_default_name {
+    ($arg:ident) => {
+        #[vantrel($arg)]
+        struct DefaultFromCaller(#[pin] String, u8);
+    };
+}
+with_default_name!(project_replace);
+
+#[test]
+fn arguments_from_a_macro_caller() {
+    let mut value = Box::pin(FromCaller {
+        pinned: "old".into(),
+        unpinned: 1,
+    });
+    let owned = value.as_mut().project_replace(FromCaller {
+        pinned: "new".into(),
+        unpinned: 2,
+    });
+    assert_eq!(owned.unpinned, 1);
+    assert_eq!((value.pinned.as_str(), value.unpinned), ("new", 2));
+
+    let mut value = Box::pin(FromCallerEnum::Full("old".into(), 3));
+    match value.as_mut().project_replace(FromCallerEnum::Empty) {
+        FromCallerOwn::Full(_, unpinned) => assert_eq!(unpinned, 3),
+        FromCallerOwn::Empty => panic!("replaced the wrong variant"),
+    }
+    assert!(matches!(*value, FromCallerEnum::Empty));
+
+    let mut value = Box::pin(DefaultFromCaller("old".into(), 4));
+    let owned = value
+        .as_mut()
+        .project_replace(DefaultFromCaller("new".into(), 5));
+    assert_eq!(owned.1, 4);
+    assert_eq!((value.0.as_str(), value.1), ("new", 5));
+}

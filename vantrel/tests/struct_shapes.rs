@@ -90,6 +90,23 @@ struct PinALifetime<'pin_a, 'pin> {
     b: &'pin str,
 }
 
+// `'pin` declared only in binders inside the item: in a field type, a
+// bound of a where clause, a variant's field.
+#[vantrel(project_replace)]
+struct PinInBinder<F>
+where
+    F: for<'pin> Fn(&'pin u8) -> u8,
+{
+    #[pin]
+    pointer: for<'pin> fn(&'pin u8) -> u8,
+    closure: F,
+}
+
+#[vantrel(project = PinInVariantProj)]
+enum PinInVariant {
+    Pointer(#[pin] for<'pin, 'pin_> fn(&'pin u8, &'pin_ u8) -> u8),
+}
+
 // `Self` in field types is the concrete type in the projections.
 #[vantrel]
 struct List {
@@ -185,6 +202,37 @@ fn lifetimes_named_pin() {
     let old = Pin::new(&mut value).project_replace(PinALifetime { a: &y, b: &x });
     assert_eq!(old.b, "y");
     assert_eq!((value.a, value.b), ("y", "x"));
+}
+
+#[test]
+fn lifetimes_named_pin_in_binders() {
+    fn first(x: &u8) -> u8 {
+        *x
+    }
+    fn sum(x: &u8, y: &u8) -> u8 {
+        *x + *y
+    }
+    fn sum_with_itself(x: &u8) -> u8 {
+        sum(x, x)
+    }
+    let double = |x: &u8| *x * 2;
+    let mut value = PinInBinder {
+        pointer: first,
+        closure: double,
+    };
+    let p = Pin::new(&mut value).project();
+    assert_eq!((*p.pointer)(&3) + (p.closure)(&4), 11);
+    let old = Pin::new(&mut value).project_replace(PinInBinder {
+        pointer: sum_with_itself,
+        closure: double,
+    });
+    assert_eq!((old.closure)(&5), 10);
+    assert_eq!((value.pointer)(&5), 10);
+
+    let mut variant = PinInVariant::Pointer(sum);
+    match Pin::new(&mut variant).project() {
+        PinInVariantProj::Pointer(f) => assert_eq!((*f)(&1, &2), 3),
+    }
 }
 
 #[test]

@@ -19,14 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly the input's length, so that reading past it is caught.
   const std::vector<uint8_t> buf(data + 1, data + size);
   bool decoded = false;
+  TokenStream ts;
   try {
-    const TokenStream ts = abi::decode(buf.data(), buf.size());
+    ts = abi::decode(buf.data(), buf.size());
     decoded = true;
     if (abi::encode(ts) != buf) fuzz::fail("a decoded buffer encodes to other bytes");
   } catch (const InternalError& e) {
     if (std::string(e.what()).rfind("corrupt token buffer: ", 0) != 0) fuzz::fail("unexpected decode error", e.what());
   }
-  const uint8_t empty[] = {0x56, 0x4E, 0x54, 0x52, 1, 0, 0, 0, 0, 0, 0, 0};
+  const uint8_t empty[] = {0x56, 0x4E, 0x54, 0x52, 2, 0, 0, 0, 0, 0, 0, 0};
   VantrelBuffer out{nullptr, 0, nullptr};
   const int status = vantrel_expand(macro, empty, sizeof empty, buf.data(), buf.size(), &out);
   if (status != VANTREL_OK && status != VANTREL_INTERNAL_ERROR) fuzz::fail("unknown status");
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == VANTREL_OK && (!decoded || macro == 3)) fuzz::fail("a refused buffer expanded");
   if (status == VANTREL_OK) {
     try {
-      (void)abi::decode(out.data, out.len);
+      // Copies of input trees resolve against the decoded input.
+      const abi::InputIndex inputs{ts.range()};
+      (void)abi::decode(out.data, out.len, &inputs);
     } catch (const InternalError& e) {
       fuzz::fail("the core's output does not decode", e.what());
     }

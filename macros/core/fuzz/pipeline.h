@@ -41,7 +41,9 @@ inline Expansion expand_abi(uint32_t macro, TokenRange args, TokenRange input) {
   Expansion e;
   e.status = vantrel_expand(macro, a.data(), a.size(), in.data(), in.size(), &out);
   if (e.status == VANTREL_OK) {
-    e.tokens = abi::decode(out.data, out.len);
+    // Copies of input trees resolve against the inputs, as the bridge does.
+    const abi::InputIndex inputs{args, input};
+    e.tokens = abi::decode(out.data, out.len, &inputs);
   } else {
     e.message.assign(reinterpret_cast<const char*>(out.data), out.len);
   }
@@ -120,16 +122,14 @@ inline Pipeline run_pipeline(uint32_t macro, TokenRange args, TokenRange input) 
   return p;
 }
 
-// The length of the compile-error form at `t`, `::core::compile_error!{"..."}`
-// (nine flat tokens), or 0 when `t` does not start one.
+// The length of the compile-error form at `t`, `compile_error!{"..."}`
+// (four flat tokens), or 0 when `t` does not start one.
 inline size_t compile_error_at(const Token* t, const Token* end) {
-  if (end - t < 9) return 0;
-  const bool ok = t[0].is_punct(':') && t[0].spacing == Spacing::Joint && t[1].is_punct(':') && t[2].is_ident("core") &&
-                  t[3].is_punct(':') && t[3].spacing == Spacing::Joint && t[4].is_punct(':') &&
-                  t[5].is_ident("compile_error") && t[6].is_punct('!') && t[7].is_group(Delimiter::Brace) &&
-                  t[7].extent == 1 && t[8].is_literal() && t[8].text.size() > 2 && t[8].text.front() == '"' &&
-                  t[8].text.back() == '"';
-  return ok ? 9 : 0;
+  if (end - t < 4) return 0;
+  const bool ok = t[0].is_ident("compile_error") && t[1].is_punct('!') && t[2].is_group(Delimiter::Brace) &&
+                  t[2].extent == 1 && t[3].is_literal() && t[3].text.size() > 2 && t[3].text.front() == '"' &&
+                  t[3].text.back() == '"';
+  return ok ? 4 : 0;
 }
 
 // Invisible groups printed as their contents: what re-lexing printed text
@@ -183,7 +183,7 @@ inline std::string check_output(uint32_t macro, TokenRange out) {
   if (errors > 1) return "more than one compile error";
   if (errors == 1) {
     if (first_error != out.begin()) return "a compile error after other tokens";
-    const TokenRange rest(out.begin() + 9, out.end());
+    const TokenRange rest(out.begin() + compile_error_at(out.begin(), out.end()), out.end());
     if (macro == VANTREL_MACRO_PINNED_DROP) {
       if (!rest.empty() && !syntax::parse_all<syntax::ItemImpl>(rest).ok()) {
         return "the placeholder after the compile error is not an impl block";

@@ -32,6 +32,10 @@ struct Writer {
   }
   Writer& header(uint32_t count) { return u32(abi::kMagic).u32(abi::kVersion).u32(count); }
   Writer& head(uint8_t kind, uint8_t sub, uint32_t span) { return u8(kind).u8(sub).u32(span); }
+  // A group record: delimiter, opening and closing spans, extent.
+  Writer& group(uint8_t delim, uint32_t open, uint32_t close, uint32_t extent) {
+    return head(3, delim, open).u32(close).u32(extent);
+  }
 };
 
 // Every field of every token, spans and spacing included.
@@ -45,6 +49,9 @@ void expect_identical(const TokenStream& a, const TokenStream& b) {
     EXPECT_EQ(x.text, y.text);
     EXPECT_EQ(x.span.id, y.span.id);
     EXPECT_EQ(x.extent, y.extent);
+    if (x.is_group()) {
+      EXPECT_EQ(x.span_close.id, y.span_close.id);
+    }
     EXPECT_EQ(x.delim, y.delim);
     EXPECT_EQ(x.spacing, y.spacing);
     EXPECT_EQ(x.raw, y.raw);
@@ -63,7 +70,8 @@ TokenStream every_token_kind() {
         "'\\u{1F600}'", "1u8", "-1", "-2.5e3f64", "0x1F_u32", "1.", "\"multi\nline é\""}) {
     ts.literal(lit, s());
   }
-  size_t paren = ts.open_group(Delimiter::Parenthesis, s());
+  const Span open = s();
+  size_t paren = ts.open_group(Delimiter::Parenthesis, open, s());
   size_t brace = ts.open_group(Delimiter::Brace, s());
   ts.punct('=', Spacing::Joint, s()).punct('>', Spacing::Alone, s());
   size_t bracket = ts.open_group(Delimiter::Bracket, s());
@@ -94,15 +102,15 @@ TEST(Abi, EmptyStream) {
 TEST(Abi, ByteLayout) {
   TokenStream ts;
   ts.ident("r", Span{1}, true);
-  size_t g = ts.open_group(Delimiter::Bracket, Span{0x01020304});
+  size_t g = ts.open_group(Delimiter::Bracket, Span{0x01020304}, Span{5});
   ts.punct('<', Spacing::Joint, Span{2}).literal("'x'", Span{3});
   ts.close_group(g);
   const Bytes expected = {
-      0x56, 0x4E, 0x54, 0x52, 1, 0, 0,   0, 4, 0, 0,    0,          // "VNTR", version 1, 4 records
-      0,    1,    1,    0,    0, 0, 1,   0, 0, 0, 'r',              // raw ident `r#r`, span 1
-      3,    2,    4,    3,    2, 1, 2,   0, 0, 0,                   // bracket group, span 0x01020304, extent 2
-      1,    1,    2,    0,    0, 0, '<',                            // joint `<`, span 2
-      2,    0,    3,    0,    0, 0, 3,   0, 0, 0, '\'', 'x', '\'',  // literal 'x', span 3
+      0x56, 0x4E, 0x54, 0x52, 2, 0, 0,   0, 4, 0, 0,    0,             // "VNTR", version 2, 4 records
+      0,    1,    1,    0,    0, 0, 1,   0, 0, 0, 'r',                 // raw ident `r#r`, span 1
+      3,    2,    4,    3,    2, 1, 5,   0, 0, 0, 2,    0,   0,    0,  // brackets, spans 0x01020304 and 5, extent 2
+      1,    1,    2,    0,    0, 0, '<',                               // joint `<`, span 2
+      2,    0,    3,    0,    0, 0, 3,   0, 0, 0, '\'', 'x', '\'',     // literal 'x', span 3
   };
   EXPECT_EQ(abi::encode(ts), expected);
 }
@@ -144,14 +152,16 @@ TEST(Abi, RejectsCorruptBuffers) {
   const Case cases[] = {
       {"short header", {0x56, 0x4E, 0x54}, "shorter than its header"},
       {"bad magic", Writer{}.u32(0x12345678).u32(1).u32(0).bytes, "bad magic"},
-      {"bad version", Writer{}.u32(abi::kMagic).u32(2).u32(0).bytes, "unsupported format version"},
+      {"old version", Writer{}.u32(abi::kMagic).u32(1).u32(0).bytes, "unsupported format version"},
+      {"bad version", Writer{}.u32(abi::kMagic).u32(3).u32(0).bytes, "unsupported format version"},
       {"count beyond the buffer", Writer{}.header(1000).head(1, 0, 0).u8('+').bytes, "record count"},
       {"count too small", Writer{}.header(1).head(1, 0, 0).u8('+').head(1, 0, 0).u8('+').bytes, "after the last"},
-      {"bad kind", Writer{}.header(1).head(4, 0, 0).u8('+').bytes, "bad token kind"},
+      {"bad kind", Writer{}.header(1).head(5, 0, 0).u8('+').u8('+').u8('+').u8('+').bytes, "bad token kind"},
+      {"copy without inputs", Writer{}.header(1).head(4, 0, 1).u32(1).bytes, "copy record without inputs"},
       {"raw flag out of range", Writer{}.header(1).head(0, 2, 0).text("x").bytes, "identifier flags"},
       {"spacing out of range", Writer{}.header(1).head(1, 2, 0).u8('+').bytes, "spacing"},
       {"literal flags", Writer{}.header(1).head(2, 1, 0).text("1").bytes, "literal flags"},
-      {"bad delimiter", Writer{}.header(1).head(3, 4, 0).u32(0).bytes, "delimiter"},
+      {"bad delimiter", Writer{}.header(1).group(4, 0, 0, 0).bytes, "delimiter"},
       {"bad punct char", Writer{}.header(1).head(1, 0, 0).u8('a').bytes, "punctuation character"},
       {"empty ident", Writer{}.header(1).head(0, 0, 0).text("").bytes, "empty identifier"},
       {"empty literal", Writer{}.header(1).head(2, 0, 0).text("").bytes, "empty literal"},
@@ -159,14 +169,96 @@ TEST(Abi, RejectsCorruptBuffers) {
       {"invalid utf-8", Writer{}.header(1).head(0, 0, 0).text("\xC3(").bytes, "not UTF-8"},
       {"overlong utf-8", Writer{}.header(1).head(2, 0, 0).text("\"\xC0\xAF\"").bytes, "not UTF-8"},
       {"surrogate", Writer{}.header(1).head(2, 0, 0).text("\"\xED\xA0\x80\"").bytes, "not UTF-8"},
-      {"extent past the end", Writer{}.header(2).head(3, 0, 0).u32(2).head(1, 0, 0).u8('+').bytes, "extent"},
+      {"extent past the end", Writer{}.header(2).group(0, 0, 0, 2).head(1, 0, 0).u8('+').bytes, "extent"},
       {"extent past its parent",
-       Writer{}.header(4).head(3, 0, 0).u32(2).head(3, 1, 0).u32(2).head(1, 0, 0).u8('+').head(1, 0, 0).u8('+').bytes,
+       Writer{}.header(4).group(0, 0, 0, 2).group(1, 0, 0, 2).head(1, 0, 0).u8('+').head(1, 0, 0).u8('+').bytes,
        "extent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     expect_corrupt(c.bytes, c.what);
+  }
+}
+
+// The inputs that copy records refer to: `a ( b c ) d` and `e`, each token
+// with its own span (the group: 4 and 5), and a tree whose span occurs twice.
+struct Inputs {
+  TokenStream args;
+  TokenStream input;
+  Inputs() {
+    args.ident("a", Span{1});
+    size_t g = args.open_group(Delimiter::Parenthesis, Span{4}, Span{5});
+    args.ident("b", Span{2}).punct('+', Spacing::Joint, Span{3});
+    args.close_group(g);
+    args.ident("d", Span{6});
+    input.ident("e", Span{7}).ident("twice", Span{8}).ident("twice", Span{8});
+  }
+};
+
+TEST(Abi, UnchangedInputTreesBecomeCopyRecords) {
+  Inputs in;
+  const abi::InputIndex inputs{in.args.range(), in.input.range()};
+  TokenStream changed_group;  // the group with other contents: rebuilt, `b` copied inside
+  {
+    size_t g = changed_group.open_group(Delimiter::Parenthesis, Span{4}, Span{5});
+    changed_group.ident("b", Span{2});
+    changed_group.close_group(g);
+  }
+  TokenStream printed_group;  // one span for both delimiters, as syntax nodes print it
+  {
+    size_t g = printed_group.open_group(Delimiter::Parenthesis, Span{4});
+    printed_group.ident("b", Span{2}).punct('+', Spacing::Joint, Span{3});
+    printed_group.close_group(g);
+  }
+  const struct {
+    const char* name;
+    TokenStream out;
+    Bytes bytes;
+  } cases[] = {
+      {"a run of siblings", TokenStream().append(in.args), Writer{}.header(1).head(4, 0, 1).u32(3).bytes},
+      {"a run from another stream", TokenStream().ident("d", Span{6}).ident("e", Span{7}),
+       Writer{}.header(2).head(4, 0, 6).u32(1).head(4, 0, 7).u32(1).bytes},
+      {"changed spacing", TokenStream().punct('+', Spacing::Alone, Span{3}),
+       Writer{}.header(1).head(1, 0, 3).u8('+').bytes},
+      {"changed text", TokenStream().ident("x", Span{1}), Writer{}.header(1).head(0, 0, 1).text("x").bytes},
+      {"changed group", std::move(changed_group), Writer{}.header(2).group(0, 4, 5, 1).head(4, 0, 2).u32(1).bytes},
+      {"printed group", std::move(printed_group), Writer{}.header(1).head(4, 0, 4).u32(1).bytes},
+      {"an ambiguous span", TokenStream().ident("twice", Span{8}),
+       Writer{}.header(1).head(0, 0, 8).text("twice").bytes},
+      {"the call site", TokenStream().ident("a"), Writer{}.header(1).head(0, 0, 0).text("a").bytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes bytes = abi::encode(c.out, &inputs);
+    EXPECT_EQ(bytes, c.bytes);
+    const TokenStream back = abi::decode(bytes.data(), bytes.size(), &inputs);
+    EXPECT_TRUE(same_tokens(back, c.out)) << back.to_string();
+  }
+}
+
+TEST(Abi, RejectsCopiesOfTreesThatAreNotThere) {
+  Inputs in;
+  const abi::InputIndex inputs{in.args.range(), in.input.range()};
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* what;
+  } cases[] = {
+      {"unknown span", Writer{}.header(1).head(4, 0, 99).u32(1).bytes, "unknown input tree"},
+      {"a closing span", Writer{}.header(1).head(4, 0, 5).u32(1).bytes, "unknown input tree"},
+      {"ambiguous span", Writer{}.header(1).head(4, 0, 8).u32(1).bytes, "unknown input tree"},
+      {"past its stream", Writer{}.header(1).head(4, 0, 2).u32(3).bytes, "past the end of its input stream"},
+      {"empty", Writer{}.header(1).head(4, 0, 1).u32(0).bytes, "empty copy"},
+      {"flags", Writer{}.header(1).head(4, 1, 1).u32(1).bytes, "copy flags"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      (void)abi::decode(c.bytes.data(), c.bytes.size(), &inputs);
+      ADD_FAILURE() << "accepted a corrupt buffer";
+    } catch (const InternalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -253,7 +345,8 @@ TEST(Abi, ExpandOutputIsAValidBuffer) {
     VantrelBuffer out{};
     ASSERT_EQ(vantrel_expand(selector, args.data(), args.size(), input.data(), input.size(), &out), VANTREL_OK)
         << message_of(out);
-    EXPECT_NO_THROW((void)abi::decode(out.data, out.len));
+    const abi::InputIndex inputs{item.range()};
+    EXPECT_NO_THROW((void)abi::decode(out.data, out.len, &inputs));
     vantrel_buffer_free(&out);
   }
 }

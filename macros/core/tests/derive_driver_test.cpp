@@ -208,6 +208,33 @@ TEST(DeriveDriver, ExistingWhereClauseKeepsItsPredicatesFirst) {
   EXPECT_TOKENS(syntax::to_token_stream(q->context().proj.where_clause), "where T: Send, S<'a, T>: 'pin");
 }
 
+// An empty `<>` or a bare `where` prints nothing anywhere in the output: the
+// output is the one of the same item written without them.
+TEST(DeriveDriver, EmptyGenericsAndWhereClausePrintNothing) {
+  struct Case {
+    const char* item;
+    const char* same_as;
+  } cases[] = {
+      {"struct S<T> where { #[pin] a: T }", "struct S<T> { #[pin] a: T }"},
+      {"struct S<> { #[pin] a: u8 }", "struct S { #[pin] a: u8 }"},
+      {"struct S<> where { #[pin] a: u8 }", "struct S { #[pin] a: u8 }"},
+      {"struct S<T>(#[pin] T) where;", "struct S<T>(#[pin] T);"},
+      {"enum E<> where { A(#[pin] u8), B }", "enum E { A(#[pin] u8), B }"},
+  };
+  const char* arg_sets[] = {"", "PinnedDrop", "!Unpin", "UnsafeUnpin",
+                            "project = P, project_ref = R, project_replace = O"};
+  for (const Case& c : cases) {
+    for (const char* args : arg_sets) {
+      SCOPED_TRACE(std::string(c.item) + " with (" + args + ")");
+      auto run = run_derive(with_carrier(args, c.item));
+      auto want = run_derive(with_carrier(args, c.same_as));
+      ASSERT_TRUE(run.out) << run.error->message;
+      ASSERT_TRUE(want.out) << want.error->message;
+      EXPECT_TOKENS(*run.out, want.out->to_string());
+    }
+  }
+}
+
 TEST(DeriveDriver, ProjectionVisibility) {
   struct Case {
     const char* vis;

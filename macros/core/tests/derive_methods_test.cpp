@@ -73,10 +73,20 @@ TEST(DeriveMethods, ProjectReplaceSignatureCarriesTheArgumentsSpan) {
   EXPECT_EQ(p->in.text_of(inline_attr[-2]), "project_replace");  // `#`
   EXPECT_EQ(p->in.text_of(inline_attr[-1]), "project_replace");  // the `[ ]` group
   EXPECT_EQ(p->in.text_of(inline_attr[0]), "project_replace");
-  for (const char* word : {"fn", "project_replace", "self", "__replacement", "Self"}) {
+  for (const char* word : {"fn", "project_replace", ":", "Self"}) {
     const Token* t = find_tokens(TokenRange(fn, out.range().end()), {word});
     ASSERT_NE(t, nullptr) << word;
     EXPECT_EQ(p->in.text_of(*t), "project_replace") << word;
+  }
+  // The parameter names are the call site's, as are their uses in the body:
+  // one binding each, also when the argument comes from a macro's caller.
+  for (const char* word : {"self", "__replacement"}) {
+    const Token* param = find_tokens(TokenRange(fn, out.range().end()), {word});
+    ASSERT_NE(param, nullptr) << word;
+    const Token* use = find_tokens(TokenRange(param + 1, out.range().end()), {word});
+    ASSERT_NE(use, nullptr) << word;
+    EXPECT_EQ(param->span, Span::call_site()) << word;
+    EXPECT_EQ(use->span, Span::call_site()) << word;
   }
   EXPECT_EQ(p->in.text_of(fn[-3]), "pub");  // the visibility `pub(crate)` keeps the user's `pub`
   const Token* ret = find_tokens(TokenRange(fn, out.range().end()), {"__SProjectionOwned"});

@@ -35,22 +35,21 @@ Use lex_use(std::string_view args, std::string_view item) {
   return u;
 }
 
-// `out` is exactly the compile-error form of one error: the path and `!` at
-// the start span, the message literal and its brace group at the end span.
+// `out` is exactly the compile-error form of one error: `compile_error` and
+// `!` at the start span, the message literal and its brace group at the end
+// span; no path from the root, which a 2015 crate would resolve at its own
+// root.
 // Returns the covered source text ("<call site>" when both spans are the
 // call site).
 ::testing::AssertionResult is_compile_error(const TokenStream& out, const lex::SourceMap& map, std::string_view message,
                                             std::string_view covers) {
-  auto tokens_ok = test::tokens_equal(out, "::core::compile_error! { " + string_literal(message) + " }");
+  auto tokens_ok = test::tokens_equal(out, "compile_error! { " + string_literal(message) + " }");
   if (!tokens_ok) return tokens_ok;
   const auto& t = out.tokens();
-  if (t.size() != 9) return ::testing::AssertionFailure() << "expected 9 flat tokens, got " << t.size();
-  for (size_t i = 0; i < 7; ++i) {
-    if (!(t[i].span == t[0].span)) return ::testing::AssertionFailure() << "token " << i << " not at the start span";
-  }
-  if (!(t[8].span == t[7].span)) return ::testing::AssertionFailure() << "literal and group spans differ";
-  if (t[0].spacing != Spacing::Joint) return ::testing::AssertionFailure() << "leading `::` not joint";
-  const Error e{std::string(message), t[0].span, t[7].span};
+  if (t.size() != 4) return ::testing::AssertionFailure() << "expected 4 flat tokens, got " << t.size();
+  if (!(t[1].span == t[0].span)) return ::testing::AssertionFailure() << "`!` not at the start span";
+  if (!(t[3].span == t[2].span)) return ::testing::AssertionFailure() << "literal and group spans differ";
+  const Error e{std::string(message), t[0].span, t[2].span};
   const std::string got = test::error_covers(e, map);
   if (got != covers) return ::testing::AssertionFailure() << "covers `" << got << "`, expected `" << covers << "`";
   return ::testing::AssertionSuccess();
@@ -89,30 +88,36 @@ TEST(VantrelEntry, AFailureIsTheCompileErrorAndNothingElse) {
 TEST(VantrelEntry, TheErrorLiteralEscapesTheMessage) {
   Use u = lex_use("", "#[pin] struct S;");
   TokenStream out = entry_points::vantrel(u.args, u.item);
-  ASSERT_EQ(out.flat_size(), 9u);
-  EXPECT_EQ(out.tokens()[8].text, "\"#[pin] attribute may only be used on fields of structs or variants\"");
+  ASSERT_EQ(out.flat_size(), 4u);
+  EXPECT_EQ(out.tokens()[3].text, "\"#[pin] attribute may only be used on fields of structs or variants\"");
 }
 
 TEST(PinnedDropEntry, InputThatIsNotAnImplBlockYieldsOnlyTheParseError) {
-  for (const char* item : {"struct S;", "fn drop(self: Pin<&mut Self>) {}", "impl PinnedDrop for S {} extra"}) {
-    SCOPED_TRACE(item);
-    Use u = lex_use("foo", item);
-    auto want = syntax::parse_all<syntax::ItemImpl>(u.item.range());
-    ASSERT_FALSE(want.ok());
+  struct Case {
+    const char* item;
+    const char* message;
+    const char* covers;
+  } cases[] = {
+      {"struct S;", "expected `impl`", "struct"},
+      {"fn drop(self: Pin<&mut Self>) {}", "expected `impl`", "fn"},
+      {"impl PinnedDrop for S {} extra", "unexpected token", "extra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Use u = lex_use("foo", c.item);
     TokenStream out = entry_points::pinned_drop(u.args, u.item);
-    EXPECT_TRUE(
-        is_compile_error(out, u.map, want.error().message, std::string(test::error_covers(want.error(), u.map))));
+    EXPECT_TRUE(is_compile_error(out, u.map, c.message, c.covers));
   }
 }
 
 TEST(PinnedDropEntry, AValidImplBlockReachesTheExpansionWithTheArguments) {
   Use u = lex_use("foo", "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }");
   TokenStream out = entry_points::pinned_drop(u.args, u.item);
-  ASSERT_GE(out.flat_size(), 9u);
+  ASSERT_GE(out.flat_size(), 4u);
   TokenStream error;
-  error.append(TokenRange(out.tokens().data(), out.tokens().data() + 9));
+  error.append(TokenRange(out.tokens().data(), out.tokens().data() + 4));
   EXPECT_TRUE(is_compile_error(error, u.map, "unexpected argument: `foo`", "foo"));
-  EXPECT_TOKENS(TokenRange(out.tokens().data() + 9, out.tokens().data() + out.flat_size()),
+  EXPECT_TOKENS(TokenRange(out.tokens().data() + 4, out.tokens().data() + out.flat_size()),
                 "impl ::vantrel::__private::PinnedDrop for S {"
                 "  unsafe fn drop(self: ::vantrel::__private::Pin<&mut Self>) {}"
                 "}");

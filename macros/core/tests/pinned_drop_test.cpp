@@ -38,7 +38,7 @@ Expansion expand(std::string_view args, std::string_view impl) {
   return e;
 }
 
-// Splits `::core::compile_error! { "msg" }` off the front of an output.
+// Splits `compile_error! { "msg" }` off the front of an output.
 struct ErrorOutput {
   bool is_error = false;
   Error error;
@@ -47,14 +47,14 @@ struct ErrorOutput {
 ErrorOutput split_error(const TokenStream& out) {
   ErrorOutput r;
   const auto& t = out.tokens();
-  if (t.size() < 9 || !t[2].is_ident("core") || !t[5].is_ident("compile_error") || !t[7].is_group(Delimiter::Brace)) {
+  if (t.size() < 4 || !t[0].is_ident("compile_error") || !t[1].is_punct('!') || !t[2].is_group(Delimiter::Brace)) {
     return r;
   }
   r.is_error = true;
   r.error.start = t[0].span;
-  r.error.end = t[7].span;
-  r.error.message = t[8].text;  // the message as a string literal
-  r.rest.append(TokenRange(t.data() + 9, t.data() + t.size()));
+  r.error.end = t[2].span;
+  r.error.message = t[3].text;  // the message as a string literal
+  r.rest.append(TokenRange(t.data() + 4, t.data() + t.size()));
   return r;
 }
 
@@ -78,6 +78,11 @@ TEST(PinnedDropAttribute, ReportsTheFirstDeviationOnItsTokensWithAPlaceholder) {
       {"x", "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }", "unexpected argument: `x`", "x",
        kPlaceholderS},
       {"a = 1", "impl S {}", "unexpected argument: `a = 1`", "a = 1", kPlaceholderS},
+      // The arguments as the compiler prints them.
+      {"x, y", "impl S {}", "unexpected argument: `x, y`", "x, y", kPlaceholderS},
+      {"a::b", "impl S {}", "unexpected argument: `a::b`", "a::b", kPlaceholderS},
+      {"<T as U>::V", "impl S {}", "unexpected argument: `<T as U>::V`", "<T as U>::V", kPlaceholderS},
+      {"/// d", "impl S {}", "unexpected argument: `#[doc = \" d\"]`", "/// d", kPlaceholderS},
       // The impl block.
       {"", "#[pinned_drop] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }",
        "duplicate #[pinned_drop] attribute", "#[pinned_drop]", kPlaceholderS},
@@ -194,6 +199,84 @@ TEST(PinnedDropAttribute, AcceptsTheDocumentedReceiverForms) {
   }
 }
 
+// `text` in an invisible group, as macro_rules hands over a `$t:ty` or
+// `$p:path` fragment.
+TokenStream invisible(std::string_view text) {
+  TokenStream ts;
+  const size_t g = ts.open_group(Delimiter::None);
+  ts.append(test::tokens(text));
+  ts.close_group(g);
+  return ts;
+}
+
+// The same trees with every invisible group replaced by its content.
+void append_without_invisible_groups(TokenRange in, TokenStream& out) {
+  for (const Token* t = in.begin(); t != in.end(); t = TokenRange::next_tree(t)) {
+    if (!t->is_group()) {
+      out.push(*t);
+      continue;
+    }
+    const TokenRange content(t + 1, TokenRange::next_tree(t));
+    if (t->delim == Delimiter::None) {
+      append_without_invisible_groups(content, out);
+      continue;
+    }
+    const size_t g = out.open_group(t->delim, t->span);
+    append_without_invisible_groups(content, out);
+    out.close_group(g);
+  }
+}
+
+TEST(PinnedDropAttribute, ReadsTraitPathAndSelfTypeThroughInvisibleGroups) {
+  struct Case {
+    const char* trait_path;  // in an invisible group when `grouped_trait`
+    bool grouped_trait;
+    const char* self_ty;  // in an invisible group when `grouped_self`
+    bool grouped_self;
+    const char* body;
+    const char* error;     // the message, kNone for none
+    const char* expected;  // after the error; invisible groups left out
+  };
+  constexpr const char* kDrop = "{ fn drop(self: Pin<&mut Self>) { let _: Self = Self::V; } }";
+  constexpr const char* kExpanded =
+      "#[doc(hidden)] impl<T> ::vantrel::__private::PinnedDrop for S<T> {"
+      "  unsafe fn drop(self: Pin<&mut Self>) {"
+      "    #[allow(clippy::needless_pass_by_value)]"
+      "    fn __drop_inner<T>(__self: Pin<&mut S<T>>) { fn __drop_inner() {} let _: S<T> = <S<T>>::V; }"
+      "    __drop_inner(self);"
+      "  }"
+      "}";
+  const Case cases[] = {
+      {"PinnedDrop", false, "S<T>", true, kDrop, kNone, kExpanded},
+      {"PinnedDrop", true, "S<T>", false, kDrop, kNone, kExpanded},
+      {"PinnedDrop", true, "S<T>", true, kDrop, kNone, kExpanded},
+      // An error still comes with the placeholder for a grouped type path.
+      {"PinnedDrop", false, "S<T>", true, "{}", "not all trait items implemented, missing: `drop`",
+       "impl<T> ::vantrel::__private::PinnedDrop for S<T> {"
+       "  unsafe fn drop(self: ::vantrel::__private::Pin<&mut Self>) {} }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trait_path) + (c.grouped_trait ? " grouped, " : ", ") + c.self_ty +
+                 (c.grouped_self ? " grouped, " : ", ") + c.body);
+    TokenStream impl = test::tokens("impl<T>");
+    impl.append(c.grouped_trait ? invisible(c.trait_path) : test::tokens(c.trait_path));
+    impl.append(test::tokens("for"));
+    impl.append(c.grouped_self ? invisible(c.self_ty) : test::tokens(c.self_ty));
+    impl.append(test::tokens(c.body));
+    auto parsed = syntax::parse_all<syntax::ItemImpl>(impl.range());
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    const TokenStream out = pinned_drop::attribute(TokenStream{}, std::move(parsed).value());
+    ErrorOutput r = split_error(out);
+    EXPECT_EQ(r.is_error, *c.error != '\0') << out.to_string();
+    if (r.is_error) {
+      EXPECT_EQ(r.error.message, string_literal(c.error));
+    }
+    TokenStream flat;
+    append_without_invisible_groups((r.is_error ? r.rest : out).range(), flat);
+    EXPECT_TOKENS(flat, c.expected);
+  }
+}
+
 // Index of the first top-level-or-nested token with text `text` after `from`.
 size_t find_token(const TokenStream& ts, std::string_view text, size_t from = 0) {
   for (size_t i = from; i < ts.flat_size(); ++i) {
@@ -299,8 +382,17 @@ TEST(ExpandImpl, KeepsTheUsersPinPathAndNamesTheConcreteType) {
        "    #[allow(clippy::needless_pass_by_value)]"
        "    fn __drop_inner<'a, T>(__self: Pin<&'a mut E<'a, T>>) -> () {"
        "      fn __drop_inner() {}"
-       "      if let E::<'a, T>::A { x } = &*__self { m!(__self, <E<'a, T>>::B) }"
+       "      if let E::A::<'a, T> { x } = &*__self { m!(__self, E::<'a, T>::B) }"
        "    }"
+       "    __drop_inner(self);"
+       "  }"
+       "}"},
+      // `default` (specialization) stays on the trait method only.
+      {"impl PinnedDrop for S { default fn drop(self: Pin<&mut Self>) {} }",
+       "#[doc(hidden)] impl ::vantrel::__private::PinnedDrop for S {"
+       "  default unsafe fn drop(self: Pin<&mut Self>) {"
+       "    #[allow(clippy::needless_pass_by_value)]"
+       "    fn __drop_inner(__self: Pin<&mut S>) { fn __drop_inner() {} }"
        "    __drop_inner(self);"
        "  }"
        "}"},

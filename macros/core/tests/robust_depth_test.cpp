@@ -140,7 +140,7 @@ Expanded expand_big(uint32_t macro, std::string text) {
 std::string error_message(const fuzz::Expansion& e) {
   const TokenRange r = e.tokens.range();
   if (fuzz::compile_error_at(r.begin(), r.end()) == 0) return "";
-  return r.begin()[8].text;
+  return r.begin()[3].text;
 }
 
 // The whole pipeline keeps at most this many heap bytes per input byte: the

@@ -275,6 +275,40 @@ TEST(SyntaxExpr, MatchArmsAndTheBlockLikeRule) {
   });
 }
 
+// `async`, `await`, `dyn` and `try` are identifiers where their keyword
+// constructs cannot start (2015 code); where they can, they keep them.
+TEST(SyntaxExpr, Edition2015IdentifiersAndTheKeywordsTheyStayElsewhere) {
+  check_shapes({
+      {"async + try * await", "(async + (try * await))"},
+      {"dyn(await)", "(dyn(await))"},
+      {"try::f(async)", "(try::f(async))"},
+      {"async.await", "(async.await)"},
+      {"x.try.dyn", "((x.try).dyn)"},
+      {"-async", "(-async)"},
+  });
+  struct Case {
+    const char* source;
+    bool (*kind)(const Expr&);
+  } cases[] = {
+      {"async {}", [](const Expr& e) { return std::holds_alternative<ExprAsync>(e.kind); }},
+      {"async move {}", [](const Expr& e) { return std::holds_alternative<ExprAsync>(e.kind); }},
+      {"async |x| x", [](const Expr& e) { return std::holds_alternative<ExprClosure>(e.kind); }},
+      {"async move || 1", [](const Expr& e) { return std::holds_alternative<ExprClosure>(e.kind); }},
+      {"try {}", [](const Expr& e) { return std::holds_alternative<ExprTryBlock>(e.kind); }},
+      {"x.await", [](const Expr& e) { return std::holds_alternative<ExprAwait>(e.kind); }},
+      {"async", [](const Expr& e) { return std::holds_alternative<ExprPath>(e.kind); }},
+      {"try", [](const Expr& e) { return std::holds_alternative<ExprPath>(e.kind); }},
+      {"await", [](const Expr& e) { return std::holds_alternative<ExprPath>(e.kind); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    test::Lexed src = test::lex_ok(c.source);
+    auto e = parse_all<Expr>(src.range());
+    ASSERT_TRUE(e.ok()) << e.error().message;
+    EXPECT_TRUE(c.kind(e.value())) << text(e.value());
+  }
+}
+
 TEST(SyntaxExpr, EveryPrimaryForm) {
   check_shapes({
       {"1", "1"},

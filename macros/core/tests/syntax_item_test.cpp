@@ -130,6 +130,35 @@ TEST(SyntaxItem, ReceiverForms) {
   EXPECT_EQ(std::get<ItemFn>(i.kind).sig.receiver(), nullptr);
 }
 
+// `async`, `await`, `dyn` and `try` are identifiers in 2015 code: names of
+// items, fields, parameters and locals, path segments, macro names.
+TEST(SyntaxItem, Edition2015IdentifiersRoundTrip) {
+  const char* items[] = {
+      "struct S<async, dyn> { async: async, await: u8, dyn: dyn, try: Vec<dyn> }",
+      "enum E<try> { A { try: try }, B(async), await }",
+      "macro_rules! try { ($e:expr) => { $e }; }",
+      "use try;",
+      "use self::try::{replacement, async as await};",
+      "mod try;",
+      "fn try(async: u8, (await, dyn): (u8, u8)) -> dyn { let try = async + await; try::f(try, dyn) }",
+      "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { let try = &self.try; let async = try; } }",
+      "fn f() { try!(x); async.await; x.try; S { try: 1, async }; }",
+  };
+  for (const char* item : items) {
+    SCOPED_TRACE(item);
+    EXPECT_TRUE(test::round_trips<Item>(item));
+  }
+  const Item item = test::parse_ok<Item>("struct S<async> { try: async, dyn: Box<dyn>, d: dyn, o: dyn Tr }");
+  const auto& s = std::get<ItemStruct>(item.kind);
+  const auto& fields = std::get<FieldsNamed>(s.fields.kind).named;
+  EXPECT_EQ(std::get<TypeParam>(s.generics.params[0].kind).ident.text, "async");
+  EXPECT_EQ(fields[0].ident->text, "try");
+  EXPECT_TRUE(std::holds_alternative<TypePath>(fields[0].ty.kind));
+  EXPECT_EQ(fields[1].ident->text, "dyn");
+  EXPECT_TRUE(std::holds_alternative<TypePath>(fields[2].ty.kind));
+  EXPECT_TRUE(std::holds_alternative<TypeTraitObject>(fields[3].ty.kind));
+}
+
 TEST(SyntaxItem, FieldsAndVariants) {
   Item s = test::parse_ok<Item>("struct S<T>(pub T, u8) where T: Copy;");
   const auto& st = std::get<ItemStruct>(s.kind);

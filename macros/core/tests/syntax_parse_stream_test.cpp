@@ -74,7 +74,9 @@ std::function<Status(ParseStream&)> status_of(F f) {
 const auto ident = status_of([](ParseStream& ps) { return ps.parse_ident(); });
 
 TEST(SyntaxParseStream, IdentifiersRefuseKeywordsButTakeRawIdentifiers) {
-  for (std::string_view ok : {"foo", "r#fn", "r#struct", "union", "auto", "default", "macro_rules", "_x"}) {
+  // `async`, `await`, `dyn` and `try` are identifiers in 2015 code.
+  for (std::string_view ok :
+       {"foo", "r#fn", "r#struct", "union", "auto", "default", "macro_rules", "_x", "async", "await", "dyn", "try"}) {
     SCOPED_TRACE(std::string(ok));
     test::Lexed src = test::lex_ok(ok);
     ParseStream ps(src.range());
@@ -84,7 +86,7 @@ TEST(SyntaxParseStream, IdentifiersRefuseKeywordsButTakeRawIdentifiers) {
     EXPECT_TRUE(ps.is_empty());
   }
   std::vector<ErrorCase> cases;
-  for (std::string_view kw : {"fn", "self", "Self", "super", "crate", "_", "struct", "abstract", "yield", "try"}) {
+  for (std::string_view kw : {"fn", "self", "Self", "super", "crate", "_", "struct", "abstract", "yield", "macro"}) {
     cases.push_back({kw, ident, "expected identifier, found keyword `" + std::string(kw) + "`", kw});
   }
   cases.push_back({"1", ident, "expected identifier", "1"});

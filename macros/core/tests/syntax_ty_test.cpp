@@ -63,6 +63,12 @@ TEST(SyntaxTy, EveryForm) {
       {"dyn Fn(u8) -> u8 + Send", type_kind<TypeTraitObject>},
       {"dyn for<'a> Tr<'a> + 'static", type_kind<TypeTraitObject>},
       {"dyn (Tr) + Send", type_kind<TypeTraitObject>},
+      {"dyn ::a::Tr", type_kind<TypeTraitObject>},
+      {"dyn 'a", type_kind<TypeTraitObject>},
+      // `dyn` where no bound follows: the 2015 identifier.
+      {"dyn", type_kind<TypePath>},
+      {"dyn<T>", type_kind<TypePath>},
+      {"Vec<dyn>", type_kind<TypePath>},
       {"Tr + Send", type_kind<TypeTraitObject>},  // a bare trait object
       {"m!(x)", type_kind<TypeMacro>},
       {"a::m![x y]", type_kind<TypeMacro>},
@@ -130,7 +136,7 @@ TEST(SyntaxTy, ErrorsAndTheirPlacement) {
       {"<T>", "expected `::`", "<call site>"},
       {"a::", "unexpected end of input, expected identifier", "<call site>"},
       {"a::fn", "expected identifier, found keyword `fn`", "fn"},
-      {"dyn", "unexpected end of input, expected trait bound", "<call site>"},
+      {"dyn ?", "unexpected end of input, expected identifier", "<call site>"},
       {"impl 1", "expected trait bound", "1"},
       {"fn(a: u8 b)", "expected `,`", "b"},
       {"Fn(u8) ->", "unexpected end of input, expected type", "<call site>"},

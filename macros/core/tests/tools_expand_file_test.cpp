@@ -124,5 +124,76 @@ TEST(ExpandFile, ReportsTheFirstErrorOnly) {
             "^^^^^^^^^^^^^^\n");
 }
 
+TEST(ExpandFile, PrintsLintAttributesForCurrentCompilers) {
+  tools::ExpandedFile out = tools::expand_file(
+      "f.rs", "#[vantrel(project = P, project_ref = R)] struct S<T> { #[pin] a: T, b: (u8,), c: Box<dyn A + Send> }\n");
+  ASSERT_TRUE(out.ok) << out.text;
+  const std::string& t = out.text;
+  // Removed lints are gone, renamed ones carry their current name.
+  for (const char* gone : {"box_pointers", "unaligned_references", "safe_packed_borrows", "unused_tuple_struct_fields",
+                           "clippy::unknown_clippy_lints", "clippy::drop_bounds", "#[forbid"})
+    EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << t;
+  EXPECT_NE(t.find("#[allow(drop_bounds)]"), std::string::npos) << t;
+  EXPECT_NE(t.find("#[allow(unknown_lints)]"), std::string::npos) << t;
+  // Each lint once in a run of attributes: the named projection type had
+  // `dead_code` twice, once under its old name.
+  size_t named = t.find("enum P") == std::string::npos ? t.find("struct P<") : t.find("enum P");
+  ASSERT_NE(named, std::string::npos) << t;
+  size_t run = t.rfind("#[allow(deprecated)]", named);
+  ASSERT_NE(run, std::string::npos) << t;
+  std::string attrs = t.substr(run, named - run);
+  EXPECT_EQ(attrs.find("dead_code"), attrs.rfind("dead_code")) << attrs;
+  EXPECT_NE(attrs.find("dead_code"), std::string::npos) << attrs;
+  // Field types lose the parentheses of `&'pin (T)` unless they are needed.
+  EXPECT_NE(t.find("Pin<&'pin mut T>"), std::string::npos) << t;
+  EXPECT_NE(t.find("b: &'pin mut (u8,)"), std::string::npos) << t;
+  EXPECT_NE(t.find("c: &'pin mut Box<dyn A + Send>"), std::string::npos) << t;
+  EXPECT_EQ(t.find("&'pin mut (T)"), std::string::npos) << t;
+  EXPECT_NE(t.find("AlwaysUnpin<'pin, _vantrel::__private::PhantomData<T>>"), std::string::npos) << t;
+  // Printed in lines, not as one.
+  EXPECT_GT(std::count(t.begin(), t.end(), '\n'), 40) << t;
+}
+
+TEST(ExpandFile, KeepsParenthesesThatBoundListsNeed) {
+  tools::ExpandedFile out = tools::expand_file("f.rs", "#[vantrel] struct S { b: u8, #[pin] a: dyn A + Send }\n");
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_NE(out.text.find("Pin<&'pin mut (dyn A + Send)>"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("b: &'pin mut u8"), std::string::npos) << out.text;
+}
+
+TEST(ExpandFile, ExpandsItemsUnderCfgAttrWithANote) {
+  std::string_view source =
+      "#[cfg_attr(feature = \"x\", vantrel(project = P))]\n"
+      "#[cfg_attr(test, derive(Debug))]\n"
+      "enum E {\n    A(#[cfg_attr(feature = \"x\", pin)] u8),\n}\n"
+      "#[cfg_attr(unix, cfg_attr(feature = \"y\", vantrel::vantrel(PinnedDrop)))]\n"
+      "struct D { #[cfg_attr(feature = \"y\", pin)] x: u8 }\n"
+      "#[cfg_attr(feature = \"y\", pinned_drop)]\n"
+      "impl PinnedDrop for D { fn drop(self: Pin<&mut Self>) {} }\n";
+  tools::ExpandedFile out = tools::expand_file("f.rs", source);
+  ASSERT_TRUE(out.ok) << out.text;
+  std::string t = tokens_of(out.text);
+  // Expanded, with the field pinned through its cfg_attr of the same
+  // predicate; a cfg_attr of another predicate, and one without a macro,
+  // stay as they are.
+  EXPECT_NE(t.find("enum P"), std::string::npos) << out.text;
+  EXPECT_NE(t.find("Pin < & ' pin mut u8 >"), std::string::npos) << t;
+  EXPECT_NE(t.find("# cfg_attr test , derive Debug enum E"), std::string::npos) << t;
+  EXPECT_NE(t.find("__drop_inner"), std::string::npos) << t;
+  for (const char* gone : {"cfg_attr ( feature", "cfg_attr ( unix", "# [ pin", "# [ pinned_drop", "# [ vantrel"})
+    EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
+  // One note per cfg_attr resolved, each under the attribute as written.
+  auto note = [](const char* macro, const char* pred, int line, std::string_view attr) {
+    return std::string("note: #[") + macro + "] expanded as if `" + pred +
+           "` held: the compiler applies it only under that cfg\n --> f.rs:" + std::to_string(line) + ":1\n  |\n" +
+           std::to_string(line) + " | " + std::string(attr) + "\n  | " + std::string(attr.size(), '^') + "\n\n";
+  };
+  std::string_view first = "#[cfg_attr(feature = \"x\", vantrel(project = P))]";
+  std::string_view nested = "#[cfg_attr(unix, cfg_attr(feature = \"y\", vantrel::vantrel(PinnedDrop)))]";
+  EXPECT_EQ(out.notes, note("vantrel", "feature = \"x\"", 1, first) + note("vantrel", "unix", 6, nested) +
+                           note("vantrel", "feature = \"y\"", 6, nested) +
+                           note("pinned_drop", "feature = \"y\"", 8, "#[cfg_attr(feature = \"y\", pinned_drop)]"));
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -74,6 +74,32 @@ TEST(DetermineLifetimeName, LengthensThePinNameUntilNoDeclaredLifetimeStartsWith
   }
 }
 
+TEST(DetermineLifetimeName, LengthensPastEveryLifetimeWrittenInTheItem) {
+  struct Case {
+    const char* item;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"struct S { a: u8 }", "'pin"},
+      {"struct S<'a> { a: &'a u8, b: &'static str }", "'pin"},
+      // Binders in a field type, a bound, a where clause, a variant.
+      {"struct S { f: for<'pin> fn(&'pin u8) }", "'pin_"},
+      {"struct S<F: for<'pin_x> Fn(&'pin_x u8)> { f: F }", "'pin__"},
+      {"struct S<F> where F: for<'pinned> Fn(&'pinned u8) { f: F }", "'pin_"},
+      {"enum E { A(Box<dyn for<'pin, 'pin_> Fn(&'pin u8, &'pin_ u8)>) }", "'pin__"},
+      // Inside macro arguments and nested groups.
+      {"struct S { f: m!(['pin]) }", "'pin_"},
+      // Character literals are not lifetimes.
+      {"struct S { a: [u8; { let _ = 'p'; 1 }] }", "'pin"},
+  };
+  for (const Case& c : cases) {
+    test::Lexed src = test::lex_ok(c.item);
+    std::string name = "'pin";
+    utils::determine_lifetime_name(name, src.range());
+    EXPECT_EQ(name, c.expected) << c.item;
+  }
+}
+
 TEST(CollectLifetimes, ListsDeclaredLifetimesInVisitingOrder) {
   test::Lexed src = test::lex_ok("<'b, F: for<'c> Fn(&'c ()), 'a: 'b> where for<'d> F: Tr<'d>");
   syntax::Generics g = parse_ok<syntax::Generics>(src);

@@ -86,7 +86,7 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Type, "Self<X>::A", "Self<X>::A"},
       {Node::Type, "::Self::A", "::Self::A"},
       {Node::Type, "a::Self", "a::Self"},
-      {Node::Type, "m!(Self)", "m!(Struct<T>)"},
+      {Node::Type, "m!(Self)", "m!(Struct::<T>)"},
       {Node::Type, "Self", "Struct", "Struct"},
       {Node::Type, "Self", "a::Struct<'a, T, N>", "a::Struct<'a, T, N>"},
       // Expressions and paths.
@@ -105,9 +105,19 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Expr, "self as Self", "__self as Struct<T>"},
       // Macro invocations: token-level rewriting unless they contain `fn`.
       {Node::Expr, "println!(\"{}\", self.a)", "println!(\"{}\", __self.a)"},
-      {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)"},
-      {Node::Expr, "m!(Self)", "m!(Struct<T>)"},
-      {Node::Expr, "m!([self], {Self: self})", "m!([__self], {Struct<T>: __self})"},
+      {Node::Expr, "m!(Self::X)", "m!(Struct::<T>::X)"},
+      {Node::Expr, "m!(Self)", "m!(Struct::<T>)"},
+      {Node::Expr, "m!([self], {Self: self})", "m!([__self], {Struct::<T>: __self})"},
+      // In macro arguments (expressions, patterns or types alike) `Self` takes
+      // the expression form, which rustc accepts in all three; struct paths
+      // put lifetime arguments on the variant as outside macros.
+      {Node::Expr, "matches!(x, Self::V { .. } | Self::W(_) | Self::U)",
+       "matches!(x, E::<T>::V { .. } | E::<T>::W(_) | E::<T>::U)", "E<T>"},
+      {Node::Expr, "matches!(x, Self::V { .. } | Self::W(_))", "matches!(x, E::V { .. } | E::W(_))", "E"},
+      {Node::Expr, "m!(Self::V { a }, Self::V(b), Self::new(), Self { c })",
+       "m!(E::V::<'a, T> { a }, E::<'a, T>::V(b), E::<'a, T>::new(), E::<'a, T> { c })", "E<'a, T>"},
+      {Node::Expr, "m!(Self::V::W {}, Self::V)", "m!(E::<'a>::V::W {}, E::<'a>::V)", "E<'a>"},
+      {Node::Expr, "m!(Self)", "m!(a::B::<C>::E::<'a>)", "a::B<C>::E<'a>"},
       {Node::Expr, "m!(self::f())", "m!(__self::f())"},
       {Node::Expr, "m!(fn f(&self) {} self.a)", "m!(fn f(&self) {} self.a)"},
       {Node::Expr, "m!((fn) Self self)", "m!((fn) Self self)"},
@@ -119,7 +129,20 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Pat, "Self", "Struct::<T>"},
       {Node::Pat, "Self::A | Self::B(_)", "<Struct<T>>::A | Struct::<T>::B(_)"},
       {Node::Pat, "Self(a, Self::V { b })", "Struct::<T>(a, Struct::<T>::V { b })"},
-      {Node::Pat, "m!(Self)", "m!(Struct<T>)"},
+      {Node::Pat, "m!(Self)", "m!(Struct::<T>)"},
+      // Lifetime arguments go on the variant of a struct path (rustc refuses
+      // them on the enum there), elsewhere on the type as for any path.
+      {Node::Expr, "Self::V { a }", "E::V::<'a, T, N> { a }", "E<'a, T, N>"},
+      {Node::Pat, "Self::V { a, .. }", "E::V::<'a, T, N> { a, .. }", "E<'a, T, N>"},
+      {Node::Pat, "Self::V { a }", "m::E::V::<'_> { a }", "m::E<'_>"},
+      {Node::Expr, "Self { a }", "S::<'a, T, N> { a }", "S<'a, T, N>"},
+      {Node::Pat, "Self { a }", "S::<'a> { a }", "S<'a>"},
+      {Node::Pat, "Self::V(x)", "E::<'a, T, N>::V(x)", "E<'a, T, N>"},
+      {Node::Expr, "Self::V(x)", "<E<'a, T, N>>::V(x)", "E<'a, T, N>"},
+      {Node::Pat, "Self::V", "<E<'a>>::V", "E<'a>"},
+      {Node::Expr, "Self::V::<X> { a }", "E::<'a>::V::<X> { a }", "E<'a>"},
+      {Node::Expr, "Self::A::B { a }", "E::<'a>::A::B { a }", "E<'a>"},
+      {Node::Expr, "Self::V { a }", "E::<T, N>::V { a }", "E<T, N>"},
       // Statements, nested items and local macros.
       {Node::Block, "{ let x: Self = Self::new(); x.g(self) }",
        "{ let x: Struct<T> = <Struct<T>>::new(); x.g(__self) }"},
@@ -129,7 +152,7 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Block, "{ impl S { fn g(self) -> Self { self } } }", "{ impl S { fn g(self) -> Self { self } } }"},
       {Node::Block, "{ struct X(Box<Self>); const C: Self = Self; }", "{ struct X(Box<Self>); const C: Self = Self; }"},
       {Node::Block, "{ macro_rules! m { () => { self.a + Self::C } } }",
-       "{ macro_rules! m { () => { __self.a + <Struct<T>>::C } } }"},
+       "{ macro_rules! m { () => { __self.a + Struct::<T>::C } } }"},
       {Node::Block, "{ macro_rules! m { () => { fn f(&self) {} } } }",
        "{ macro_rules! m { () => { fn f(&self) {} } } }"},
       // Generics and bounds.
@@ -139,6 +162,45 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
   for (const Case& c : cases) {
     test::Lexed src = test::lex_ok(c.input);
     EXPECT_TOKENS(replace(c.self_ty, c.node, src), c.expected) << c.input << " with self type " << c.self_ty;
+  }
+}
+
+// `prefix` followed by `fragment` in an invisible group, as macro_rules
+// passes an `$e:expr` or `$t:ty`.
+test::Lexed with_fragment(std::string_view prefix, std::string_view fragment) {
+  test::Lexed src = test::lex_ok(prefix);
+  const TokenStream inner = test::tokens(fragment);
+  size_t g = src.tokens.open_group(Delimiter::None);
+  src.tokens.append(inner);
+  src.tokens.close_group(g);
+  return src;
+}
+
+TEST(ReplaceReceiver, ChangedFragmentsAreParenthesised) {
+  const struct {
+    Node node;
+    const char* prefix;
+    const char* fragment;
+    const char* expected;  // an invisible group stays where this is null
+  } cases[] = {
+      {Node::Expr, "2 *", "Self::N + 1", "2 * (<S>::N + 1)"},
+      {Node::Expr, "2 *", "self.x + 1", "2 * (__self.x + 1)"},
+      {Node::Expr, "2 *", "N + 1", nullptr},
+      {Node::Type, "&", "dyn Tr<Self> + Send", "&(dyn Tr<S> + Send)"},
+      {Node::Type, "&", "dyn Tr<u8> + Send", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " " + c.fragment);
+    test::Lexed src = with_fragment(c.prefix, c.fragment);
+    TokenStream out = replace("S", c.node, src);
+    if (c.expected) {
+      EXPECT_TOKENS(out, c.expected);
+    } else {
+      ASSERT_GT(out.flat_size(), 1u);
+      const Token* group = TokenRange(out).last();
+      EXPECT_TRUE(group->is_group(Delimiter::None)) << out.to_string();
+      EXPECT_TRUE(same_tokens(TokenRange::group_contents(group), test::tokens(c.fragment)));
+    }
   }
 }
 
@@ -201,6 +263,7 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
     // For each output token: 'S' the span of `Self`, 'c' the call site, 'u'
     // the span of the same text in the input, '.' not checked.
     const char* spans;
+    const char* self_ty = "Struct<T>";
   };
   const SpanCase cases[] = {
       {Node::Type, "Self", "Struct<T>", "SSSS"},
@@ -208,12 +271,14 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
       {Node::Expr, "Self", "Struct::<T>", "SccSSS"},
       {Node::Expr, "Self::V", "<Struct<T>>::V", "SSSSSSuuu"},
       {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)", "SccSSSccu.."},
-      {Node::Expr, "m!(Self::X)", "m!(<Struct<T>>::X)", "uuuSSSSSSuuu"},
+      {Node::Expr, "m!(Self::X)", "m!(Struct::<T>::X)", "uuuSSSSSSuuu"},
+      {Node::Expr, "m!(Self::V {})", "m!(E::V::<'a> {})", "uuuSuuuSSSSSSu", "E<'a>"},
       {Node::Expr, "m!(self)", "m!(__self)", "uuuu"},
+      {Node::Expr, "Self::V { a }", "E::V::<'a> { a }", "SccuccSSSSuu", "E<'a>"},
   };
   for (const SpanCase& c : cases) {
     test::Lexed src = test::lex_ok(c.input);
-    TokenStream out = replace("Struct<T>", c.node, src);
+    TokenStream out = replace(c.self_ty, c.node, src);
     ASSERT_TOKENS(out, c.expected) << c.input;
     ASSERT_EQ(out.flat_size(), std::string_view(c.spans).size()) << c.input;
     Span self_span;
@@ -251,9 +316,9 @@ TEST(VisitTokenStream, ReportsWhetherItChangedAnything) {
   };
   const TokCase cases[] = {
       {"a + b::c (d [e])", false, "a + b::c (d [e])"},
-      {"Self::new()", true, "<Struct<T>>::new()"},
-      {"Self: Tr", true, "Struct<T>: Tr"},
-      {"Self", true, "Struct<T>"},
+      {"Self::new()", true, "Struct::<T>::new()"},
+      {"Self: Tr", true, "Struct::<T>: Tr"},
+      {"Self", true, "Struct::<T>"},
       {"x(((self)))", true, "x(((__self)))"},
       {"self::f", true, "__self::f"},
       {"__self selfish r#Selfish", false, "__self selfish r#Selfish"},
@@ -272,7 +337,7 @@ TEST(VisitTokenStream, ReportsWhetherItChangedAnything) {
   TokenStream tokens;
   tokens.ident("Self").punct(':', Spacing::Alone).punct(':', Spacing::Alone).ident("x");
   EXPECT_TRUE(visitor.visit_token_stream(tokens));
-  EXPECT_TOKENS(tokens, "Struct<T> : : x");
+  EXPECT_TOKENS(tokens, "Struct::<T> : : x");
 }
 
 TEST(ContainsFn, FindsFnAtAnyDepth) {

@@ -7,9 +7,12 @@
 //   vantrel_corpus [--known FILE] [--verbose] PATH...
 //
 // PATHs are .rs files or directories searched recursively. With --known,
-// FILE lists files expected to fail (one `path<TAB>reason` a line, `#`
+// FILE lists files expected to fail (one `name<TAB>reason` a line, `#`
 // comments); the run fails when a file fails that is not listed, and names
 // listed files that now pass. Exit status 0 when every failure is expected.
+//
+// The list names files without the versions of the directories they come
+// from (corpus_name.h), so that it holds across package updates.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_name.h"
 #include "lex/lexer.h"
 #include "lex/source_map.h"
 #include "syntax/syntax.h"
@@ -172,7 +176,9 @@ int main(int argc, char** argv) {
   size_t passed = 0, expected_failures = 0, unexpected = 0;
   size_t bytes = 0;
   std::map<std::string, size_t> by_stage;
-  std::vector<std::string> now_passing;
+  // Listed names seen, and whether a file of that name failed: two
+  // installed versions of a crate share their names.
+  std::map<std::string, bool> listed_failed;
   Timing timing;
   auto start = std::chrono::steady_clock::now();
   for (const auto& f : files) {
@@ -182,10 +188,11 @@ int main(int argc, char** argv) {
     std::string source = ss.str();
     bytes += source.size();
     Outcome o = round_trip(f, source, timing);
-    auto k = known.find(f);
+    const std::string name = corpus::corpus_name(f);
+    auto k = known.find(name);
+    if (k != known.end()) listed_failed[name] |= !o.ok;
     if (o.ok) {
       ++passed;
-      if (k != known.end()) now_passing.push_back(f);
       if (verbose) std::printf("ok   %s\n", f.c_str());
       continue;
     }
@@ -195,11 +202,13 @@ int main(int argc, char** argv) {
       if (verbose) std::printf("known %s: %s: %s\n", f.c_str(), o.stage.c_str(), o.reason.c_str());
     } else {
       ++unexpected;
-      std::printf("FAIL %s: %s: %s\n", f.c_str(), o.stage.c_str(), o.reason.c_str());
+      std::printf("FAIL %s (%s): %s: %s\n", f.c_str(), name.c_str(), o.stage.c_str(), o.reason.c_str());
     }
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (const auto& f : now_passing) std::printf("listed as failing but passes: %s\n", f.c_str());
+  for (const auto& [name, failed] : listed_failed) {
+    if (!failed) std::printf("listed as failing but passes: %s\n", name.c_str());
+  }
   std::printf("corpus: %zu files, %.1f MB, %zu round-trip, %zu expected failures, %zu unexpected failures (%.2f s)\n",
               files.size(), static_cast<double>(bytes) / 1e6, passed, expected_failures, unexpected, secs);
   for (const auto& [stage, n] : by_stage) std::printf("  failed at %s: %zu\n", stage.c_str(), n);

@@ -7,9 +7,11 @@
 //! depends on `vantrel`.
 //!
 //! The output is formatted by `rustfmt --edition 2021` when rustfmt is on
-//! PATH; `--no-fmt` prints the tokens unformatted. A user error (a compile
-//! error of an expansion, or a file that does not lex or parse) is printed
-//! to stderr as the compiler prints one, and the exit status is 1.
+//! PATH; `--no-fmt` prints it as the tool's own printer lays it out, in
+//! indented lines. A user error (a compile error of an expansion, or a file
+//! that does not lex or parse) is printed to stderr as the compiler prints
+//! one, and the exit status is 1. Notes (an item expanded under a
+//! `cfg_attr` as if its predicate held) go to stderr too.
 
 use std::env;
 use std::ffi::c_void;
@@ -36,25 +38,51 @@ extern "C" {
         source: *const u8,
         source_len: usize,
         out: *mut Buffer,
+        notes: *mut Buffer,
     ) -> i32;
     fn vantrel_buffer_free(buffer: *mut Buffer);
 }
 
-/// What the core made of one file.
+/// What the core made of one file, and its notes for the reader.
+struct Expanded {
+    expansion: Expansion,
+    notes: String,
+}
+
 enum Expansion {
     Expanded(String),
     UserError(String),
     InternalError(String),
 }
 
-fn expand(name: &str, source: &str) -> Expansion {
-    let mut out = Buffer {
+fn empty_buffer() -> Buffer {
+    Buffer {
         data: ptr::null(),
         len: 0,
         owner: ptr::null_mut(),
+    }
+}
+
+/// The text of a buffer the core filled, which is freed.
+fn take_text(mut buffer: Buffer) -> String {
+    let text = if buffer.len == 0 {
+        String::new()
+    } else {
+        // SAFETY: the core filled the buffer with `len` initialised bytes
+        // that stay valid until `vantrel_buffer_free`.
+        String::from_utf8_lossy(unsafe { slice::from_raw_parts(buffer.data, buffer.len) })
+            .into_owned()
     };
+    // SAFETY: the buffer was filled by the core and is freed exactly once.
+    unsafe { vantrel_buffer_free(&mut buffer) };
+    text
+}
+
+fn expand(name: &str, source: &str) -> Expanded {
+    let mut out = empty_buffer();
+    let mut notes = empty_buffer();
     // SAFETY: both inputs are live byte slices of the given lengths, and
-    // `out` is a valid buffer for the core to fill.
+    // `out` and `notes` are valid buffers for the core to fill.
     let status = unsafe {
         vantrel_expand_file(
             name.as_ptr(),
@@ -62,22 +90,17 @@ fn expand(name: &str, source: &str) -> Expansion {
             source.as_ptr(),
             source.len(),
             &mut out,
+            &mut notes,
         )
     };
-    let text = if out.len == 0 {
-        String::new()
-    } else {
-        // SAFETY: the core filled `out` with `len` initialised bytes that
-        // stay valid until `vantrel_buffer_free`.
-        String::from_utf8_lossy(unsafe { slice::from_raw_parts(out.data, out.len) }).into_owned()
-    };
-    // SAFETY: the buffer was filled by the core and is freed exactly once.
-    unsafe { vantrel_buffer_free(&mut out) };
-    match status {
+    let text = take_text(out);
+    let notes = take_text(notes);
+    let expansion = match status {
         STATUS_OK => Expansion::Expanded(text),
         STATUS_USER_ERROR => Expansion::UserError(text),
         _ => Expansion::InternalError(text),
-    }
+    };
+    Expanded { expansion, notes }
 }
 
 /// `text` formatted by rustfmt, or nothing when rustfmt is not on PATH.
@@ -123,6 +146,25 @@ fn rustfmt(text: &str) -> Option<String> {
 
 const USAGE: &str = "usage: vantrel-expand [--no-fmt] FILE.rs...";
 
+const HELP: &str = "\
+Prints each file with its #[vantrel] items and #[pinned_drop] impls expanded as
+the compiler expands them, at any depth, formatted by rustfmt when it is on PATH
+(--no-fmt: in the tool's own indented lines).
+
+The output builds as it is in a crate that depends on `vantrel`, with these
+differences from the source:
+  - comments are dropped (doc comments stay, as `///` or #[doc] attributes);
+  - the generated code has `unsafe` blocks, so a crate with
+    #![forbid(unsafe_code)] cannot compile it (the compiler lets the macros'
+    own output through, not pasted code);
+  - an item marked under #[cfg_attr(PREDICATE, vantrel(...))] is expanded as if
+    PREDICATE held, with a note on stderr;
+  - lint attributes leave out lints that current compilers have removed (the
+    macros keep them for older compilers), and projection field types lose
+    redundant parentheses, so that the pasted code gets no warnings for them.
+
+Errors are printed as the compiler prints them, with exit status 1.";
+
 fn main() {
     let mut format = true;
     let mut files = Vec::new();
@@ -130,12 +172,7 @@ fn main() {
         match arg.as_str() {
             "--no-fmt" => format = false,
             "-h" | "--help" => {
-                println!("{}", USAGE);
-                println!();
-                println!(
-                    "Prints each file with its #[vantrel] items and #[pinned_drop] impls expanded,"
-                );
-                println!("formatted by rustfmt when it is on PATH (--no-fmt: unformatted).");
+                println!("{}\n\n{}", USAGE, HELP);
                 return;
             }
             _ if arg.starts_with('-') => {
@@ -162,7 +199,9 @@ fn main() {
                 continue;
             }
         };
-        match expand(file, &source) {
+        let Expanded { expansion, notes } = expand(file, &source);
+        eprint!("{}", notes);
+        match expansion {
             Expansion::Expanded(text) => {
                 let text = if format { rustfmt(&text) } else { None }.unwrap_or(text);
                 if files.len() > 1 {

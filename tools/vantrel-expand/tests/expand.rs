@@ -1,7 +1,8 @@
 //! `vantrel-expand` on real files: the expansion of every example (and of a
 //! fixture with marked items at every depth) builds and runs as a crate of its
-//! own, without the macros; user errors are rendered as the compiler renders
-//! them, with exit status 1.
+//! own, without the macros and without warnings about its lint attributes;
+//! the unformatted output is in lines and compiles without any warning; user
+//! errors are rendered as the compiler renders them, with exit status 1.
 
 use std::fs;
 use std::path::{Path, PathBuf};
@@ -30,6 +31,37 @@ fn text(bytes: &[u8]) -> String {
     String::from_utf8_lossy(bytes).into_owned()
 }
 
+/// A crate in `dir` that depends on `vantrel`, with binaries in `src/bin`.
+fn scratch_crate(name: &str) -> PathBuf {
+    let krate = scratch(name);
+    fs::create_dir_all(krate.join("src/bin")).unwrap();
+    fs::write(
+        krate.join("Cargo.toml"),
+        format!(
+            "[package]\nname = \"{}\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
+             [dependencies]\nvantrel = {{ path = {:?} }}\n\n[workspace]\n",
+            name,
+            repo().join("vantrel").canonicalize().unwrap()
+        ),
+    )
+    .unwrap();
+    krate
+}
+
+/// Builds the binaries of a scratch crate; panics with the compiler's
+/// output when the build fails, returns it otherwise.
+fn build_bins(krate: &Path) -> String {
+    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".to_owned());
+    let build = Command::new(&cargo)
+        .args(["build", "--offline", "--quiet", "--bins", "--manifest-path"])
+        .arg(krate.join("Cargo.toml"))
+        .env("CARGO_TARGET_DIR", krate.join("target"))
+        .output()
+        .expect("run cargo");
+    assert!(build.status.success(), "{}", text(&build.stderr));
+    text(&build.stderr)
+}
+
 #[test]
 fn expanded_examples_build_and_run_without_the_macros() {
     let mut sources: Vec<PathBuf> = fs::read_dir(repo().join("vantrel/examples"))
@@ -41,17 +73,7 @@ fn expanded_examples_build_and_run_without_the_macros() {
     assert!(sources.len() >= 4, "examples: {:?}", sources);
     sources.push(Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/fixtures/nested.rs"));
 
-    let krate = scratch("expanded");
-    fs::create_dir_all(krate.join("src/bin")).unwrap();
-    fs::write(
-        krate.join("Cargo.toml"),
-        format!(
-            "[package]\nname = \"expanded\"\nversion = \"0.0.0\"\nedition = \"2021\"\npublish = false\n\n\
-             [dependencies]\nvantrel = {{ path = {:?} }}\n\n[workspace]\n",
-            repo().join("vantrel").canonicalize().unwrap()
-        ),
-    )
-    .unwrap();
+    let krate = scratch_crate("expanded");
 
     let mut bins = Vec::new();
     for source in &sources {
@@ -88,19 +110,91 @@ fn expanded_examples_build_and_run_without_the_macros() {
             < nested[method..].find("fn make()").unwrap()
     );
 
-    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".to_owned());
-    let build = Command::new(&cargo)
-        .args(["build", "--offline", "--quiet", "--bins", "--manifest-path"])
-        .arg(krate.join("Cargo.toml"))
-        .env("CARGO_TARGET_DIR", krate.join("target"))
-        .output()
-        .expect("run cargo");
-    assert!(build.status.success(), "{}", text(&build.stderr));
+    // The user code of the examples has warnings of its own once expanded
+    // (a `use vantrel::vantrel` left unused); the lint attributes of the
+    // generated code have none.
+    let warnings = build_bins(&krate);
+    for line in warnings.lines() {
+        assert!(
+            !(line.starts_with("warning: lint `") || line.starts_with("warning: unknown lint")),
+            "{}",
+            warnings
+        );
+    }
     for bin in &bins {
         let run = Command::new(krate.join("target/debug").join(bin))
             .output()
             .unwrap();
         assert!(run.status.success(), "{}: {}", bin, text(&run.stderr));
+    }
+}
+
+#[test]
+fn unformatted_output_is_in_lines_and_builds_without_warnings() {
+    let fixture = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/fixtures/clean.rs");
+    let krate = scratch_crate("clean");
+    let out = run_tool(&krate, &["--no-fmt", fixture.to_str().unwrap()]);
+    assert!(out.status.success(), "{}", text(&out.stderr));
+    let expanded = text(&out.stdout);
+
+    // Readable lines: items, statements and fields each on a line of their
+    // own, indented by depth.
+    let lines: Vec<&str> = expanded.lines().collect();
+    assert!(lines.len() > 150, "{} lines:\n{}", lines.len(), expanded);
+    let longest = lines.iter().map(|l| l.len()).max().unwrap();
+    assert!(longest < 160, "a line of {} bytes:\n{}", longest, expanded);
+    for expected in [
+        "struct Pair<T> { pinned: T, plain: u32, }",
+        "    unsafe fn drop(self: Pin<&mut Self>) {",
+        "        let __self_ptr: *mut Self = self.get_unchecked_mut();",
+    ] {
+        assert!(
+            expanded.contains(expected),
+            "no line `{}`:\n{}",
+            expected,
+            expanded
+        );
+    }
+
+    // The item under cfg_attr is expanded, and a note says so.
+    assert!(expanded.contains("fn project_ref"), "{}", expanded);
+    let notes = text(&out.stderr);
+    assert!(
+        notes.starts_with(
+            "note: #[vantrel] expanded as if `all()` held: the compiler applies it only under that cfg\n"
+        ),
+        "{}",
+        notes
+    );
+    assert!(notes.contains("clean.rs:36:1\n"), "{}", notes);
+
+    fs::write(krate.join("src/bin/clean.rs"), &expanded).unwrap();
+    let warnings = build_bins(&krate);
+    assert!(
+        !warnings.contains("warning"),
+        "{}\n--- in\n{}",
+        warnings,
+        expanded
+    );
+    let run = Command::new(krate.join("target/debug/clean"))
+        .output()
+        .unwrap();
+    assert!(run.status.success(), "{}", text(&run.stderr));
+}
+
+#[test]
+fn help_says_what_the_output_leaves_out() {
+    let out = run_tool(Path::new(env!("CARGO_TARGET_TMPDIR")), &["--help"]);
+    assert!(out.status.success());
+    let help = text(&out.stdout);
+    for expected in [
+        "usage: vantrel-expand [--no-fmt] FILE.rs...",
+        "comments are dropped",
+        "#![forbid(unsafe_code)] cannot compile it",
+        "expanded as if\n    PREDICATE held",
+        "lint attributes leave out lints that current compilers have removed",
+    ] {
+        assert!(help.contains(expected), "`{}` not in\n{}", expected, help);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "entry_points/abi.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <limits>
@@ -21,7 +22,7 @@ static_assert(offsetof(VantrelBuffer, owner) == 2 * sizeof(void*));
 namespace vantrel::abi {
 namespace {
 
-enum : uint8_t { kIdent = 0, kPunct = 1, kLiteral = 2, kGroup = 3 };
+enum : uint8_t { kIdent = 0, kPunct = 1, kLiteral = 2, kGroup = 3, kCopy = 4 };
 
 // The characters the compiler accepts as punctuation tokens.
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
@@ -102,6 +103,10 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v >> 24));
 }
 
+void patch_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 void put_text(std::vector<uint8_t>& out, const std::string& text) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) internal_error("token text too long to encode");
   put_u32(out, static_cast<uint32_t>(text.size()));
@@ -110,18 +115,144 @@ void put_text(std::vector<uint8_t>& out, const std::string& text) {
 
 }  // namespace
 
-std::vector<uint8_t> encode(TokenRange tokens) {
+namespace {
+
+// One token of a tree and its counterpart in an input tree.
+bool same_token(const Token& out, const Token& in) {
+  if (out.kind != in.kind || !(out.span == in.span) || out.text != in.text) return false;
+  switch (out.kind) {
+    case TokenKind::Ident: return out.raw == in.raw;
+    case TokenKind::Punct: return out.spacing == in.spacing;
+    case TokenKind::Literal: return true;
+    case TokenKind::Group:
+      return out.delim == in.delim && out.extent == in.extent &&
+             (out.span_close == in.span_close || out.span_close == out.span);
+  }
+  return false;
+}
+
+}  // namespace
+
+InputIndex::InputIndex(std::initializer_list<TokenRange> inputs) {
+  for (TokenRange r : inputs) {
+    // Ends of the open groups, innermost last.
+    std::vector<const Token*> ends;
+    for (const Token* p = r.begin(); p != r.end(); ++p) {
+      while (!ends.empty() && ends.back() == p) ends.pop_back();
+      const Token* scope_end = ends.empty() ? r.end() : ends.back();
+      if (!(p->span == Span::call_site())) entries_.push_back({p->span.id, p, scope_end});
+      if (p->is_group()) ends.push_back(TokenRange::next_tree(p));
+    }
+  }
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
+  // A span on several trees identifies none of them.
+  std::vector<Entry> unique;
+  unique.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size();) {
+    size_t j = i + 1;
+    while (j < entries_.size() && entries_[j].span == entries_[i].span) ++j;
+    if (j == i + 1) unique.push_back(entries_[i]);
+    i = j;
+  }
+  entries_ = std::move(unique);
+}
+
+InputIndex::Found InputIndex::find(Span span) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), span.id,
+                             [](const Entry& e, uint32_t id) { return e.span < id; });
+  if (it == entries_.end() || it->span != span.id) return {nullptr, nullptr};
+  return {it->tree, it->scope_end};
+}
+
+namespace {
+
+// For each token of `tokens`, the input tree it is an exact copy of (null
+// for none). One pass from the back, so that a group's children are known
+// before the group: a group is a copy when it matches its candidate and
+// every child is a copy of the input tree at the same place.
+std::vector<const Token*> copies_of(TokenRange tokens, const InputIndex& inputs) {
+  const size_t n = tokens.flat_size();
+  std::vector<const Token*> copy(n, nullptr);
+  const Token* base = tokens.begin();
+  for (size_t i = n; i-- > 0;) {
+    const Token& t = base[i];
+    const Token* q = inputs.find(t.span).tree;
+    if (!q || !same_token(t, *q)) continue;
+    if (t.is_group()) {
+      const Token* end = base + i + 1 + t.extent;
+      bool all = true;
+      for (const Token* c = base + i + 1; c != end && all; c = TokenRange::next_tree(c)) {
+        all = copy[static_cast<size_t>(c - base)] == q + (c - (base + i));
+      }
+      if (!all) continue;
+    }
+    copy[i] = q;
+  }
+  return copy;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs) {
   if (tokens.flat_size() > std::numeric_limits<uint32_t>::max()) internal_error("token stream too long to encode");
   std::vector<uint8_t> out;
   out.reserve(kHeaderSize + tokens.flat_size() * 12);
   put_u32(out, kMagic);
   put_u32(out, kVersion);
-  put_u32(out, static_cast<uint32_t>(tokens.flat_size()));
-  // Ends of the groups that are open at the current token, innermost last.
-  std::vector<const Token*> ends;
-  for (const Token* p = tokens.begin(); p != tokens.end(); ++p) {
-    while (!ends.empty() && ends.back() == p) ends.pop_back();
-    const Token* limit = ends.empty() ? tokens.end() : ends.back();
+  put_u32(out, 0);  // record count, patched below
+  uint32_t records = 0;
+  // The groups that are open at the current token, innermost last: where
+  // each ends, where its extent field is and the record count at its start.
+  struct Open {
+    const Token* end;
+    size_t extent_at;
+    uint32_t records_at;
+  };
+  std::vector<Open> open;
+  auto check_extent = [](const Token* p, const Token* limit) {
+    if (p->is_group() && p->extent > static_cast<size_t>(limit - p - 1)) {
+      internal_error("group extent runs past its parent");
+    }
+  };
+  // Validate every extent before anything reads a group's contents.
+  {
+    std::vector<const Token*> ends;
+    for (const Token* p = tokens.begin(); p != tokens.end(); ++p) {
+      while (!ends.empty() && ends.back() == p) ends.pop_back();
+      check_extent(p, ends.empty() ? tokens.end() : ends.back());
+      if (p->is_group()) ends.push_back(TokenRange::next_tree(p));
+    }
+  }
+  const std::vector<const Token*> copy = inputs ? copies_of(tokens, *inputs) : std::vector<const Token*>();
+  auto copy_of = [&](const Token* p) { return copy.empty() ? nullptr : copy[static_cast<size_t>(p - tokens.begin())]; };
+  const Token* p = tokens.begin();
+  for (;;) {
+    while (!open.empty() && open.back().end == p) {
+      patch_u32(out, open.back().extent_at, records - open.back().records_at);
+      open.pop_back();
+    }
+    if (p == tokens.end()) break;
+    const Token* limit = open.empty() ? tokens.end() : open.back().end;
+    ++records;
+    if (const Token* first = copy_of(p)) {
+      // The longest run of output trees that copies consecutive input trees.
+      const Token* scope_end = inputs->find(p->span).scope_end;
+      uint32_t count = 1;
+      const Token* next_out = TokenRange::next_tree(p);
+      const Token* next_in = TokenRange::next_tree(first);
+      while (next_out != limit && next_in != scope_end) {
+        if (copy_of(next_out) != next_in) break;
+        ++count;
+        next_out = TokenRange::next_tree(next_out);
+        next_in = TokenRange::next_tree(next_in);
+      }
+      out.push_back(kCopy);
+      out.push_back(0);
+      put_u32(out, p->span.id);
+      put_u32(out, count);
+      p = next_out;
+      continue;
+    }
     const Token& t = *p;
     switch (t.kind) {
       case TokenKind::Ident:
@@ -148,20 +279,22 @@ std::vector<uint8_t> encode(TokenRange tokens) {
         put_text(out, t.text);
         break;
       case TokenKind::Group:
-        if (t.extent > static_cast<size_t>(limit - p - 1)) internal_error("group extent runs past its parent");
         out.push_back(kGroup);
         out.push_back(static_cast<uint8_t>(t.delim));
         put_u32(out, t.span.id);
-        put_u32(out, t.extent);
-        ends.push_back(p + 1 + t.extent);
+        put_u32(out, t.span_close.id);
+        open.push_back({p + 1 + t.extent, out.size(), records});
+        put_u32(out, 0);  // extent, patched when the group ends
         break;
       default: internal_error("cannot encode a token of unknown kind");
     }
+    ++p;
   }
+  patch_u32(out, 8, records);
   return out;
 }
 
-TokenStream decode(const uint8_t* data, size_t len) {
+TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
   Reader r(data, len);
   if (len < kHeaderSize) r.corrupt("buffer shorter than its header");
   if (r.u32() != kMagic) r.corrupt("bad magic number");
@@ -173,11 +306,22 @@ TokenStream decode(const uint8_t* data, size_t len) {
   TokenStream ts;
   ts.reserve(count);
   std::vector<Token>& toks = ts.tokens_mut();
-  // Record indices where the open groups end, innermost last.
-  std::vector<size_t> ends;
+  // The open groups, innermost last: the record index where each ends and
+  // the index of its token.
+  struct Open {
+    size_t end;
+    size_t token;
+  };
+  std::vector<Open> open;
+  auto close = [&] {
+    const size_t extent = toks.size() - open.back().token - 1;
+    if (extent > std::numeric_limits<uint32_t>::max()) r.corrupt("group too large");
+    toks[open.back().token].extent = static_cast<uint32_t>(extent);
+    open.pop_back();
+  };
   for (size_t index = 0; index < count; ++index) {
-    while (!ends.empty() && ends.back() == index) ends.pop_back();
-    const size_t limit = ends.empty() ? count : ends.back();
+    while (!open.empty() && open.back().end == index) close();
+    const size_t limit = open.empty() ? count : open.back().end;
     Token t;
     const uint8_t kind = r.u8();
     const uint8_t sub = r.u8();
@@ -209,16 +353,35 @@ TokenStream decode(const uint8_t* data, size_t len) {
         if (sub > 3) r.corrupt("bad group delimiter");
         t.kind = TokenKind::Group;
         t.delim = static_cast<Delimiter>(sub);
+        t.span_close = Span{r.u32()};
         const uint32_t extent = r.u32();
         if (extent > limit - index - 1) r.corrupt("group extent runs past its parent");
-        t.extent = extent;
-        ends.push_back(index + 1 + extent);
+        open.push_back({index + 1 + extent, toks.size()});
         break;
+      }
+      case kCopy: {
+        if (sub != 0) r.corrupt("bad copy flags");
+        const uint32_t n = r.u32();
+        if (n == 0) r.corrupt("empty copy");
+        if (!inputs) r.corrupt("copy record without inputs");
+        const InputIndex::Found found = inputs->find(t.span);
+        if (!found.tree) r.corrupt("copy of an unknown input tree");
+        const Token* p = found.tree;
+        for (uint32_t i = 0; i < n; ++i, p = TokenRange::next_tree(p)) {
+          if (p == found.scope_end) r.corrupt("copy runs past the end of its input stream");
+          const Token* e = TokenRange::next_tree(p);
+          if (static_cast<size_t>(e - p) > std::numeric_limits<uint32_t>::max() - toks.size()) {
+            r.corrupt("copies too large");
+          }
+          toks.insert(toks.end(), p, e);
+        }
+        continue;
       }
       default: r.corrupt("bad token kind");
     }
     toks.push_back(std::move(t));
   }
+  while (!open.empty()) close();
   if (r.remaining() != 0) r.corrupt("bytes after the last record");
   return ts;
 }
@@ -253,44 +416,6 @@ void set_message(VantrelBuffer* out, std::string_view prefix, const char* what) 
   }
 }
 
-vantrel::TokenStream expand(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
-                            size_t input_len) {
-  using vantrel::abi::decode;
-  namespace entry = vantrel::entry_points;
-  switch (macro) {
-    case VANTREL_MACRO_VANTREL: {
-      vantrel::TokenStream a = decode(args, args_len);
-      return entry::vantrel(a, decode(input, input_len));
-    }
-    case VANTREL_MACRO_PINNED_DROP: {
-      vantrel::TokenStream a = decode(args, args_len);
-      return entry::pinned_drop(a, decode(input, input_len));
-    }
-    case VANTREL_MACRO_DERIVE: return entry::vantrel_internal_derive(decode(input, input_len));
-    default: vantrel::internal_error("unknown macro selector " + std::to_string(macro));
-  }
-}
-
-// One expansion, on whichever thread runs it.
-struct Job {
-  uint32_t macro;
-  const uint8_t* args;
-  size_t args_len;
-  const uint8_t* input;
-  size_t input_len;
-  vantrel::TokenStream result;
-  std::exception_ptr error;
-};
-
-void run_job(void* p) {
-  Job& job = *static_cast<Job*>(p);
-  try {
-    job.result = expand(job.macro, job.args, job.args_len, job.input, job.input_len);
-  } catch (...) {
-    job.error = std::current_exception();
-  }
-}
-
 // Whether `out` holds the error for input nested too deep (or, harmlessly,
 // a string literal of the same text).
 bool refused_too_deep(const vantrel::TokenStream& out) {
@@ -301,15 +426,56 @@ bool refused_too_deep(const vantrel::TokenStream& out) {
   return false;
 }
 
+// Decodes the inputs, runs the macro and encodes its output, with copies of
+// unchanged input trees as copy records.
+std::vector<uint8_t> expand(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
+                            size_t input_len, bool* too_deep) {
+  using vantrel::abi::decode;
+  namespace entry = vantrel::entry_points;
+  if (macro > VANTREL_MACRO_DERIVE) vantrel::internal_error("unknown macro selector " + std::to_string(macro));
+  const vantrel::TokenStream a = macro == VANTREL_MACRO_DERIVE ? vantrel::TokenStream() : decode(args, args_len);
+  const vantrel::TokenStream in = decode(input, input_len);
+  const vantrel::abi::InputIndex inputs{a.range(), in.range()};
+  vantrel::TokenStream out;
+  switch (macro) {
+    case VANTREL_MACRO_VANTREL: out = entry::vantrel(a, in); break;
+    case VANTREL_MACRO_PINNED_DROP: out = entry::pinned_drop(a, in); break;
+    default: out = entry::vantrel_internal_derive(in); break;
+  }
+  *too_deep = refused_too_deep(out);
+  return vantrel::abi::encode(out, &inputs);
+}
+
+// One expansion, on whichever thread runs it.
+struct Job {
+  uint32_t macro;
+  const uint8_t* args;
+  size_t args_len;
+  const uint8_t* input;
+  size_t input_len;
+  std::vector<uint8_t> result;
+  std::exception_ptr error;
+  bool too_deep = false;
+};
+
+void run_job(void* p) {
+  Job& job = *static_cast<Job*>(p);
+  try {
+    job.result = expand(job.macro, job.args, job.args_len, job.input, job.input_len, &job.too_deep);
+  } catch (...) {
+    job.error = std::current_exception();
+  }
+}
+
 // Expands on the calling thread; input nested deeper than its stack allows
 // is expanded again on a stack of its own, and refused only beyond that.
-vantrel::TokenStream expand_with_stack(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
+std::vector<uint8_t> expand_with_stack(uint32_t macro, const uint8_t* args, size_t args_len, const uint8_t* input,
                                        size_t input_len) {
   namespace syntax = vantrel::syntax;
-  Job job{macro, args, args_len, input, input_len, {}, nullptr};
+  Job job{macro, args, args_len, input, input_len, {}, nullptr, false};
   run_job(&job);
-  if (!job.error && refused_too_deep(job.result) && syntax::stack_room() < syntax::kOwnStack) {
-    Job again{macro, args, args_len, input, input_len, {}, nullptr};
+  if (!job.error && job.too_deep && syntax::stack_room() < syntax::kOwnStack) {
+    Job again{macro, args, args_len, input, input_len, {}, nullptr, false};
     if (syntax::run_on_own_stack(syntax::kOwnStack, run_job, &again)) job = std::move(again);
   }
   if (job.error) std::rethrow_exception(job.error);
@@ -323,8 +489,7 @@ extern "C" int vantrel_expand(uint32_t macro, const uint8_t* args, size_t args_l
   if (out == nullptr) return VANTREL_INTERNAL_ERROR;
   *out = VantrelBuffer{nullptr, 0, nullptr};
   try {
-    vantrel::TokenStream result = expand_with_stack(macro, args, args_len, input, input_len);
-    set_bytes(out, vantrel::abi::encode(result));
+    set_bytes(out, expand_with_stack(macro, args, args_len, input, input_len));
     return VANTREL_OK;
   } catch (const vantrel::InternalError& e) {
     set_message(out, "internal error: ", e.what());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "quote/quote.h"
+#include "token/display.h"
 #include "utils/attrs.h"
 #include "utils/replace_receiver.h"
 
@@ -29,6 +30,19 @@ T parse_generated(const TokenStream& tokens) {
   Result<T> parsed = syntax::parse_all<T>(tokens.range());
   if (!parsed.ok()) internal_error(parsed.error().message);
   return std::move(parsed).value();
+}
+
+// The type inside the invisible groups that macro_rules fragments (`$t:ty`)
+// arrive in; the type itself when it has none.
+const syntax::Type& peel_groups(const syntax::Type& ty) {
+  const syntax::Type* t = &ty;
+  while (const auto* group = std::get_if<syntax::TypeGroup>(&t->kind)) t = group->elem.get();
+  return *t;
+}
+
+// The self type as a type path, looking through invisible groups, or null.
+const syntax::TypePath* self_type_path(const syntax::ItemImpl& item) {
+  return item.self_ty ? std::get_if<syntax::TypePath>(&peel_groups(*item.self_ty).kind) : nullptr;
 }
 
 // The path of a path type without qualified self, or null.
@@ -77,7 +91,7 @@ TokenStream placeholder_impl(const syntax::ItemImpl& item) {
 TokenStream attribute(const TokenStream& args, syntax::ItemImpl input) {
   Status status;
   if (!args.empty()) {
-    status = Error::spanned(args.range(), "unexpected argument: `" + args.to_string() + "`");
+    status = Error::spanned(args.range(), "unexpected argument: `" + to_display_string(args) + "`");
   } else {
     status = validate_impl(input);
   }
@@ -86,9 +100,7 @@ TokenStream attribute(const TokenStream& args, syntax::ItemImpl input) {
     return syntax::to_token_stream(input);
   }
   TokenStream out = status.error().to_compile_error();
-  if (input.self_ty && std::holds_alternative<syntax::TypePath>(input.self_ty->kind)) {
-    out.append(placeholder_impl(input));
-  }
+  if (self_type_path(input)) out.append(placeholder_impl(input));
   return out;
 }
 
@@ -102,7 +114,7 @@ Status validate_impl(const syntax::ItemImpl& item) {
   }
   if (item.unsafety) return Error::at(*item.unsafety, "implementing the trait `PinnedDrop` is not unsafe");
   if (item.items.empty()) return spanned(item, "not all trait items implemented, missing: `drop`");
-  if (!std::holds_alternative<syntax::TypePath>(item.self_ty->kind)) {
+  if (!self_type_path(item)) {
     return spanned(*item.self_ty, "implementing the trait `PinnedDrop` on this type is unsupported");
   }
   for (size_t i = 0; i < item.items.size(); ++i) {
@@ -132,7 +144,7 @@ Status validate_sig(const syntax::Signature& sig) {
   if (sig.output.ty && !is_unit_type(*sig.output.ty)) {
     return spanned(*sig.output.ty, "method `drop` must return the unit type");
   }
-  if (sig.inputs.empty()) return Error::at(sig.paren, std::string(kTakeSelfMessage));
+  if (sig.inputs.empty()) return Error::over_group(sig.paren, std::string(kTakeSelfMessage));
   if (sig.inputs.size() > 1) {
     TokenStream params;
     syntax::print_punctuated(params, sig.inputs, ",");
@@ -153,7 +165,7 @@ void expand_impl(syntax::ItemImpl& item) {
 
   if (item.items.empty()) internal_error("internal error: entered unreachable code");
   auto* method = std::get_if<syntax::ImplItemFn>(&item.items.front().kind);
-  const auto* self_ty = item.self_ty ? std::get_if<syntax::TypePath>(&item.self_ty->kind) : nullptr;
+  const syntax::TypePath* self_ty = self_type_path(item);
   if (!method || !self_ty) internal_error("internal error: entered unreachable code");
   if (method->sig.inputs.empty() || !std::holds_alternative<syntax::Receiver>(method->sig.inputs[0].kind)) {
     internal_error("drop() should have a receiver");
@@ -191,7 +203,8 @@ void expand_impl(syntax::ItemImpl& item) {
   inner_fn.attrs.push_back(parse_generated<syntax::Attribute>(quote<"#[allow(clippy::needless_pass_by_value)]">()));
   for (syntax::Attribute& attr : inner.attrs) inner_fn.attrs.push_back(std::move(attr));
   inner_fn.vis = std::move(inner.vis);
-  inner_fn.defaultness = inner.defaultness;
+  // `default` (specialization) belongs to the trait method, which keeps it;
+  // a free function cannot be `default`.
   inner_fn.sig = std::move(inner.sig);
   inner_fn.block = std::move(inner.block);
   syntax::Stmt inner_stmt{syntax::box(syntax::Item{std::move(inner_fn)})};

@@ -21,7 +21,7 @@ struct MetaList {
   TokenStream tokens;
   // A stream over the tokens for parsing the arguments; end-of-input errors
   // go to the delimiter's span.
-  ParseStream stream() const { return ParseStream(tokens.range(), delimiter.span, delimiter.delim); }
+  ParseStream stream() const { return ParseStream::in_group(tokens.range(), delimiter.span, delimiter.delim); }
 };
 
 // `path = value`.

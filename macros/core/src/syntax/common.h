@@ -11,11 +11,13 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "syntax/forward.h"
@@ -52,7 +54,7 @@ class Box {
 
 // Out of line so that code holding a Box of a node type does not compile
 // the node's copy and destruction; the node types are instantiated once in
-// nodes_*.cpp (see the extern declarations below).
+// the *_nodes.cpp files (see the extern declarations below).
 template <class T>
 Box<T>::Box(T value) : p_(new T(std::move(value))) {}
 template <class T>
@@ -91,20 +93,49 @@ extern template class Box<Pat>;
 extern template class Box<Item>;
 extern template class Box<UseTree>;
 
+// Whether T is one of the alternatives of the std::variant V.
+template <class V, class T>
+inline constexpr bool is_alternative_v = false;
+template <class... Ts, class T>
+inline constexpr bool is_alternative_v<std::variant<Ts...>, T> = (std::is_same_v<T, Ts> || ...);
+
 // A sum node (a struct whose `kind` is a std::variant of its forms)
-// declares its special members out of line (defined in nodes_*.cpp, where
+// declares its special members out of line (defined in the *_nodes.cpp files, where
 // the variant's copy and destruction are compiled once) and converts from
 // any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
-#define VT_SUM_NODE(X)                                                                         \
-  X();                                                                                         \
-  X(const X&);                                                                                 \
-  X(X&&) noexcept;                                                                             \
-  X& operator=(const X&);                                                                      \
-  X& operator=(X&&) noexcept;                                                                  \
-  ~X();                                                                                        \
-  template <class K_, class = std::enable_if_t<!std::is_same_v<std::decay_t<K_>, X> &&         \
-                                               std::is_constructible_v<decltype(kind), K_&&>>> \
-  X(K_&& k) : kind(std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
+// The form is named by its type (in_place_type), which spares every
+// construction the variant's overload resolution over all its alternatives.
+#define VT_SUM_NODE(X)                                                                              \
+  X();                                                                                              \
+  X(const X&);                                                                                      \
+  X(X&&) noexcept;                                                                                  \
+  X& operator=(const X&);                                                                           \
+  X& operator=(X&&) noexcept;                                                                       \
+  ~X();                                                                                             \
+  template <class K_, class = std::enable_if_t<is_alternative_v<decltype(kind), std::decay_t<K_>>>> \
+  X(K_&& k)                                                                                         \
+      : kind(std::in_place_type<std::decay_t<K_>>, std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
+
+// Defines the special members VT_SUM_NODE declares (in the *_nodes.cpp
+// files). The assignments are a copy or move construction in place of the
+// old value rather than the variant's own, which would compile a visitor
+// over every pair of forms.
+#define VT_SUM_NODE_DEFINE(X)                           \
+  X::X() = default;                                     \
+  X::X(const X&) = default;                             \
+  X::X(X&&) noexcept = default;                         \
+  X& X::operator=(const X& o) {                         \
+    if (this != &o) *this = X(o);                       \
+    return *this;                                       \
+  }                                                     \
+  X& X::operator=(X&& o) noexcept {                     \
+    if (this != &o) {                                   \
+      this->~X();                                       \
+      ::new (static_cast<void*>(this)) X(std::move(o)); \
+    }                                                   \
+    return *this;                                       \
+  }                                                     \
+  X::~X() = default;
 
 template <class T>
 Box<T> box(T value) {

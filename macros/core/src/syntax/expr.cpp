@@ -994,7 +994,8 @@ Result<Expr> atom_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
       ++cx.depth;
       return Expr{ExprAsync{{}, kw, capture, std::move(block)}};
     }
-    return closure_expr(ps, allow_struct, cx);
+    if (with_move || ps.peek_punct_at(1, '|')) return closure_expr(ps, allow_struct, cx);
+    return path_expr(ps, allow_struct, cx);  // a 2015 identifier
   }
   if (w == "move" || w == "static" || w == "const") return closure_expr(ps, allow_struct, cx);
   if (w == "break") {
@@ -1048,7 +1049,7 @@ Result<Expr> atom_expr(ParseStream& ps, bool allow_struct, Cx& cx) {
     VT_TRY(u, ps.parse_any_ident());
     return Expr{ExprInfer{{}, u.span}};
   }
-  if (w == "self" || w == "Self" || w == "super" || w == "crate" || !is_keyword(w)) {
+  if (w == "self" || w == "Self" || w == "super" || w == "crate" || !is_keyword(w) || is_edition_keyword(w)) {
     return path_expr(ps, allow_struct, cx);
   }
   return ps.expected("an expression");

@@ -9,6 +9,14 @@ WhereClause& Generics::make_where_clause() {
   return *where_clause;
 }
 
+void Generics::forget_empty_delimiters() {
+  if (params.empty()) {
+    lt.reset();
+    gt.reset();
+  }
+  if (where_clause && where_clause->predicates.empty()) where_clause->written = false;
+}
+
 // ---- parsing ----
 
 Result<Punctuated<Lifetime>> parse_lifetime_bounds(ParseStream& ps) {

@@ -129,6 +129,9 @@ struct Generics {
   // Makes sure a where clause exists (an empty one prints as nothing) and
   // returns it.
   WhereClause& make_where_clause();
+  // Forgets a written `<>` without parameters and a bare `where` without
+  // predicates, so that copies of these generics print nothing for them.
+  void forget_empty_delimiters();
 };
 
 // Views for `impl<...> Trait for Type<...> where ...`:

@@ -553,6 +553,11 @@ Result<Item> parse_impl(ParseStream& ps, std::vector<Attribute> attrs) {
   }
   VT_TRY(first, parse_type(ps));
   if (ps.peek_keyword("for")) {
+    // A trait path from a macro_rules `$p:path` arrives in an invisible group.
+    while (auto* group = std::get_if<TypeGroup>(&first.kind)) {
+      Type inner = std::move(*group->elem);
+      first = std::move(inner);
+    }
     auto* tp = std::get_if<TypePath>(&first.kind);
     if (!tp || tp->qself) return Error::spanned(to_token_stream(first), "expected trait path");
     VT_TRY(for_token, ps.parse_keyword("for"));
@@ -778,7 +783,7 @@ bool peek_item(const ParseStream& ps) {
   // An identifier that is not a keyword (or `_`), `n` tokens ahead.
   auto name_at = [&](size_t at) {
     const Token* t = ps.peek_token(at);
-    return t && t->is_ident() && (t->raw || !is_keyword(t->text) || t->text == "_");
+    return t && t->is_ident() && (t->raw || !is_keyword(t->text) || is_edition_keyword(t->text) || t->text == "_");
   };
   if (kw(0, "pub") || kw(0, "extern") || peek_fn_qualifiers(ps)) return true;
   if (kw(0, "default")) return kw(1, "impl") || kw(1, "unsafe") || kw(1, "fn") || kw(1, "async") || kw(1, "const");
@@ -1012,7 +1017,7 @@ Result<ItemImpl> parse_node<ItemImpl>(ParseStream& ps) {
   const Token* first = ps.cursor();
   VT_TRY(item, parse_item(ps));
   if (auto* i = std::get_if<ItemImpl>(&item.kind)) return std::move(*i);
-  return Error::at(first ? first->span : ps.scope_span(), "expected impl");
+  return Error::at(first ? first->span : ps.scope_span(), "expected `impl`");
 }
 
 template <>

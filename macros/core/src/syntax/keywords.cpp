@@ -18,4 +18,8 @@ static_assert(std::is_sorted(kKeywords.begin(), kKeywords.end()));
 
 bool is_keyword(std::string_view word) { return std::binary_search(kKeywords.begin(), kKeywords.end(), word); }
 
+bool is_edition_keyword(std::string_view word) {
+  return word == "async" || word == "await" || word == "dyn" || word == "try";
+}
+
 }  // namespace vantrel::syntax

@@ -51,7 +51,7 @@ bool ParseStream::peek_ident() const {
 
 bool ParseStream::peek_ident_not_keyword() const {
   const Token* p = peek_token();
-  return p && p->is_ident() && (p->raw || !is_keyword(p->text));
+  return p && p->is_ident() && (p->raw || !is_keyword(p->text) || is_edition_keyword(p->text));
 }
 
 bool ParseStream::peek_keyword(std::string_view kw) const {
@@ -111,7 +111,7 @@ bool ParseStream::peek_ident_at(size_t n) const {
 Result<Ident> ParseStream::parse_ident() {
   const Token* p = enter_invisible(pos_);
   if (p != end_ && p->is_ident()) {
-    if (!p->raw && is_keyword(p->text)) {
+    if (!p->raw && is_keyword(p->text) && !is_edition_keyword(p->text)) {
       return Error::at(p->span, "expected identifier, found keyword `" + p->text + "`");
     }
     pos_ = p + 1;
@@ -170,9 +170,11 @@ Result<GroupStream> ParseStream::delimited(Delimiter d) {
   if (p == end_ || !p->is_group(d)) return expected(delimiter_name(d));
   if (exceeds_depth(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
   pos_ = TokenRange::next_tree(p);
-  ParseStream content(TokenRange::group_contents(p), p->span, d, depth_ + 1);
-  content.budget_ = budget_;
-  return GroupStream{p->span, d, content};
+  // End-of-input errors inside the group go on its closing delimiter.
+  GroupStream g{p->span, d, ParseStream(TokenRange::group_contents(p), p->span_close, d, depth_ + 1)};
+  g.content.scope_whole_group_ = p->span_close == p->span;
+  g.content.budget_ = budget_;
+  return g;
 }
 
 Result<GroupStream> ParseStream::parenthesized() { return delimited(Delimiter::Parenthesis); }
@@ -208,11 +210,17 @@ Status ParseStream::expect_end() const {
 
 Error ParseStream::error(std::string_view message) const {
   const Token* p = enter_invisible(pos_);
-  if (p == end_) return Error::at(scope_, "unexpected end of input, " + std::string(message));
+  if (p == end_) {
+    std::string text = "unexpected end of input, " + std::string(message);
+    return scope_whole_group_ ? Error::over_group(scope_, std::move(text)) : Error::at(scope_, std::move(text));
+  }
   return Error::at(p->span, std::string(message));
 }
 
-Error ParseStream::error_plain(std::string_view message) const { return Error::at(span(), std::string(message)); }
+Error ParseStream::error_plain(std::string_view message) const {
+  if (enter_invisible(pos_) == end_ && scope_whole_group_) return Error::over_group(scope_, std::string(message));
+  return Error::at(span(), std::string(message));
+}
 
 bool Lookahead::peek(bool matched, std::string_view name) {
   if (!matched) names_.emplace_back(name);

@@ -9,8 +9,9 @@
 // Errors: every failed expectation is reported on the first offending
 // token; at the end of the scope the message is prefixed "unexpected end of
 // input, " and placed on the scope's span (the call site at top level, the
-// group's span inside a group). Punctuation errors at the end keep their
-// plain form ("expected `,`").
+// group's closing delimiter inside a group, or the whole group when it was
+// printed from a syntax node, which keeps one span per group). Punctuation
+// errors at the end keep their plain form ("expected `,`").
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ namespace vantrel::syntax {
 
 class ParseStream;
 
-// A delimited group's contents as a stream of their own, and the group's span.
+// A delimited group's contents as a stream of their own, and the group's span
+// (its opening delimiter's).
 struct GroupStream;
 
 class ParseStream {
@@ -40,6 +42,14 @@ class ParseStream {
   explicit ParseStream(TokenRange range, Span scope = Span::call_site(), Delimiter delim = Delimiter::None,
                        uint32_t depth = 0)
       : pos_(range.begin()), end_(range.end()), scope_(scope), delim_(delim), depth_(depth) {}
+
+  // A stream over the contents of a group known only by its one span (a
+  // syntax node's): end-of-input errors cover the whole group.
+  static ParseStream in_group(TokenRange contents, Span group, Delimiter delim, uint32_t depth = 0) {
+    ParseStream ps(contents, group, delim, depth);
+    ps.scope_whole_group_ = true;
+    return ps;
+  }
 
   // ---- position ----
   bool is_empty() const { return pos_ == end_; }
@@ -135,6 +145,9 @@ class ParseStream {
   Span scope_;
   Delimiter delim_;
   uint32_t depth_;
+  // The scope is a group printed from a syntax node, whose closing span is
+  // not known: end-of-input errors then cover the whole group.
+  bool scope_whole_group_ = false;
   // Taken at the first check past kShallowDepth; shared with the streams of
   // groups entered after that.
   mutable StackBudget budget_;

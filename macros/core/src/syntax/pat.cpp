@@ -49,7 +49,7 @@ bool peek_range_bound(const ParseStream& ps) {
     if (t->raw) return true;
     if (t->text == "true" || t->text == "false") return true;
     if (t->text == "const") return ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace);
-    return is_path_keyword(t->text) || !is_keyword(t->text);
+    return is_path_keyword(t->text) || !is_keyword(t->text) || is_edition_keyword(t->text);
   }
   if (ps.peek_punct("-")) return ps.peek_token(1) && ps.peek_token(1)->is_literal();
   return ps.peek_punct("::") || ps.peek_punct("<");
@@ -329,7 +329,9 @@ Result<Pat> pat_single(ParseStream& ps, Cx& cx) {
         VT_TRY(p, ident_pat(ps, cx));
         return Pat{std::move(p)};
       }
-      if (is_keyword(t->text) && !is_path_keyword(t->text)) return ps.expected("pattern");
+      if (is_keyword(t->text) && !is_path_keyword(t->text) && !is_edition_keyword(t->text)) {
+        return ps.expected("pattern");
+      }
       return path_pat(ps, cx);
   }
   // A literal, possibly negative, possibly starting a range.

@@ -47,7 +47,7 @@ size_t peek_macro_path(const ParseStream& ps) {
     const Token* t = ps.peek_token(n);
     if (!t || !t->is_ident()) return 0;
     if (!t->raw && is_keyword(t->text) && t->text != "self" && t->text != "super" && t->text != "crate" &&
-        !(n == 0 && t->text == "try")) {
+        !is_edition_keyword(t->text)) {
       return 0;
     }
     ++n;

@@ -52,6 +52,14 @@ bool binder_precedes_bare_fn(ParseStream ahead) {
   return false;
 }
 
+// `dyn` followed by what can start a bound, so not the 2015 identifier
+// `dyn` (`Box<dyn>`, `dyn<T>`).
+bool peek_dyn_bounds(const ParseStream& ps) {
+  const Token* n = ps.peek_token(1);
+  return n && (n->is_ident() || n->is_punct('\'') || n->is_punct('?') || n->is_punct('~') || n->is_punct('!') ||
+               n->is_punct(':') || n->is_group(Delimiter::Parenthesis));
+}
+
 // `x:` / `_:` before a fn pointer parameter (not `x::`).
 bool peek_arg_name(const ParseStream& ps) {
   return ps.peek_ident_at(0) && ps.peek_punct_at(1, ':') && !ps.peek_punct_at(1, "::") &&
@@ -253,7 +261,7 @@ Result<Type> parse_type_impl(ParseStream& ps, bool allow_plus) {
     t.bounds = std::move(bounds);
     return Type{std::move(t)};
   }
-  if (ps.peek_keyword("dyn")) {
+  if (ps.peek_keyword("dyn") && peek_dyn_bounds(ps)) {
     TypeTraitObject t;
     VT_TRY(kw, ps.parse_keyword("dyn"));
     t.dyn_token = kw;

@@ -4,21 +4,29 @@ namespace vantrel {
 
 Error Error::spanned(TokenRange tokens, std::string message) {
   if (tokens.empty()) return at(Span::call_site(), std::move(message));
-  return Error{std::move(message), tokens.first()->span, tokens.last()->span};
+  const Token* last = tokens.last();
+  if (!last->is_group()) return Error{std::move(message), tokens.first()->span, last->span};
+  // A group printed from a syntax node has one span for both delimiters.
+  const bool close_known = !(last->span_close == last->span);
+  return Error{std::move(message), tokens.first()->span, close_known ? last->span_close : last->span, !close_known};
 }
 
 TokenStream Error::to_compile_error() const {
   TokenStream ts;
-  ts.reserve(9);
-  ts.puncts("::", start).ident("core", start).puncts("::", start).ident("compile_error", start);
-  ts.punct('!', Spacing::Alone, start);
-  size_t g = ts.open_group(Delimiter::Brace, end);
+  ts.reserve(4);
+  ts.ident("compile_error", start).punct('!', Spacing::Alone, start);
+  size_t g = ts.open_group(Delimiter::Brace, end, end_spans_group ? end : Span::call_site());
   ts.literal(string_literal(message), end);
   ts.close_group(g);
   return ts;
 }
 
 void internal_error(const std::string& message) { throw InternalError(message); }
+
+void result_misuse(bool wanted_value) {
+  internal_error(wanted_value ? "the value of a failed Result was taken"
+                              : "the error of a successful Result was taken");
+}
 
 std::string string_literal(std::string_view text) {
   static const char hex[] = "0123456789abcdef";

@@ -2,10 +2,10 @@
 // span. Errors are never combined; the first one ends an expansion.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "token/token.h"
 
@@ -15,16 +15,31 @@ struct Error {
   std::string message;
   Span start;
   Span end;
+  // `end` is the opening span of a group whose closing span is not known
+  // (syntax nodes keep one span per group) and stands for the whole group:
+  // the error reaches the group's closing delimiter.
+  bool end_spans_group = false;
 
   // An error at one span: start and end are both `span`.
   static Error at(Span span, std::string message) { return Error{std::move(message), span, span}; }
   // An error spanned over a token sequence: from its first tree's span to its
-  // last tree's span (a group's span is its delimiters'); the call site when
-  // the sequence is empty.
+  // last tree's span (a group's first span is its opening delimiter's, its
+  // last span its closing delimiter's); the call site when the sequence is
+  // empty. An error `at` a group's span is on its opening delimiter.
   static Error spanned(TokenRange tokens, std::string message);
+  // An error over a whole group, from its opening to its closing delimiter,
+  // given the group's span.
+  static Error over_group(Span group, std::string message) { return Error{std::move(message), group, group, true}; }
 
-  // The compile-error form: `::core::compile_error!{"message"}`, the path and
-  // `!` at `start`, the literal and its brace group at `end`.
+  // The compile-error form: `compile_error!{"message"}`, the name and `!` at
+  // `start`, the literal and both delimiters of its brace group at `end` (the
+  // group's closing span is the call site, which tells the bridge that the
+  // delimiters are exactly at its opening span), or with `end_spans_group`
+  // the brace group at the whole group `end` stands for. The name is not
+  // written as a path from the root: the tokens carry the user's spans, so
+  // the path would resolve in the user's edition, and in a 2015 crate
+  // `::core` names the crate root. The prelude's `compile_error!` resolves in
+  // every edition, also in `no_std` crates and `no_implicit_prelude` modules.
   TokenStream to_compile_error() const;
 };
 
@@ -40,24 +55,89 @@ class InternalError : public std::logic_error {
 // Renders `text` as a Rust string literal (quotes and escapes included).
 std::string string_literal(std::string_view text);
 
+// Reports access to the wrong side of a Result (an internal error).
+[[noreturn]] void result_misuse(bool wanted_value);
+
+// A value or an Error. A tagged union rather than std::variant: every parse
+// function returns one, and the variant machinery of a hundred Result types
+// was a large share of the core's compile time.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}      // NOLINT(google-explicit-constructor)
-  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT(google-explicit-constructor)
+  Result(T value) : ok_(true) {
+    ::new (static_cast<void*>(&value_)) T(std::move(value));
+  }  // NOLINT(google-explicit-constructor)
+  Result(Error error) : ok_(false) {
+    ::new (static_cast<void*>(&error_)) Error(std::move(error));
+  }  // NOLINT(google-explicit-constructor)
+  Result(const Result& o) : ok_(o.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(o.value_);
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(o.error_);
+    }
+  }
+  Result(Result&& o) noexcept : ok_(o.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(o.value_));
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(std::move(o.error_));
+    }
+  }
+  Result& operator=(const Result& o) {
+    if (this != &o) {
+      Result copy(o);
+      destroy();
+      ::new (static_cast<void*>(this)) Result(std::move(copy));
+    }
+    return *this;
+  }
+  Result& operator=(Result&& o) noexcept {
+    if (this != &o) {
+      destroy();
+      ::new (static_cast<void*>(this)) Result(std::move(o));
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
 
-  bool ok() const { return v_.index() == 0; }
+  bool ok() const { return ok_; }
   explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  T& operator*() & { return value(); }
-  T* operator->() { return &value(); }
-  const Error& error() const& { return std::get<1>(v_); }
-  Error&& error() && { return std::get<1>(std::move(v_)); }
+  T& value() & { return checked_value(); }
+  const T& value() const& {
+    if (!ok_) result_misuse(true);
+    return value_;
+  }
+  T&& value() && { return std::move(checked_value()); }
+  T& operator*() & { return checked_value(); }
+  T* operator->() { return &checked_value(); }
+  const Error& error() const& {
+    if (ok_) result_misuse(false);
+    return error_;
+  }
+  Error&& error() && {
+    if (ok_) result_misuse(false);
+    return std::move(error_);
+  }
 
  private:
-  std::variant<T, Error> v_;
+  T& checked_value() {
+    if (!ok_) result_misuse(true);
+    return value_;
+  }
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
+
+  union {
+    T value_;
+    Error error_;
+  };
+  bool ok_;
 };
 
 template <>

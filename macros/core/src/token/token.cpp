@@ -53,11 +53,14 @@ TokenStream& TokenStream::lifetime(std::string_view name, Span span) {
   return ident(name, span);
 }
 
-size_t TokenStream::open_group(Delimiter delim, Span span) {
+size_t TokenStream::open_group(Delimiter delim, Span span) { return open_group(delim, span, span); }
+
+size_t TokenStream::open_group(Delimiter delim, Span span, Span close) {
   Token t;
   t.kind = TokenKind::Group;
   t.delim = delim;
   t.span = span;
+  t.span_close = close;
   toks_.push_back(std::move(t));
   return toks_.size() - 1;
 }

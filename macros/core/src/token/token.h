@@ -32,9 +32,13 @@ struct Token {
   // Ident: the name without any `r#` prefix; Punct: the one character;
   // Literal: the literal's source text (suffix and leading `-` included).
   std::string text;
+  // Group: the span of the opening delimiter, which stands for the group.
   Span span;
   // Group: number of tokens inside the group, at every nesting level.
   uint32_t extent = 0;
+  // Group: the span of the closing delimiter (where end-of-input errors
+  // inside the group go); the same as `span` for a group the core builds.
+  Span span_close;
   TokenKind kind = TokenKind::Ident;
   Delimiter delim = Delimiter::None;  // Group only
   Spacing spacing = Spacing::Alone;   // Punct only
@@ -130,8 +134,10 @@ class TokenStream {
   TokenStream& lifetime(std::string_view name, Span span = Span::call_site());
 
   // Opens a group and returns its index; tokens pushed until the matching
-  // close_group go inside it.
+  // close_group go inside it. `span` is the span of both delimiters, unless
+  // `close` gives the closing one.
   size_t open_group(Delimiter delim, Span span = Span::call_site());
+  size_t open_group(Delimiter delim, Span span, Span close);
   void close_group(size_t index);
   // A whole group around the given contents.
   TokenStream& group(Delimiter delim, TokenRange contents, Span span = Span::call_site());

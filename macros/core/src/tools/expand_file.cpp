@@ -9,6 +9,7 @@
 #include "lex/lexer.h"
 #include "syntax/syntax.h"
 #include "syntax/visit_mut.h"
+#include "tools/print.h"
 
 namespace vantrel::tools {
 namespace {
@@ -62,15 +63,14 @@ std::string unescape(std::string_view lit) {
 }
 
 // The error of an expansion whose output starts with the compile-error form
-// `::core::compile_error!{"message"}` (see Error::to_compile_error).
+// `compile_error!{"message"}` (see Error::to_compile_error).
 std::optional<Error> leading_compile_error(TokenRange out) {
   const Token* t = out.begin();
-  if (out.flat_size() < 9) return std::nullopt;
-  if (!(t[0].is_punct(':') && t[1].is_punct(':') && t[2].is_ident("core") && t[3].is_punct(':') && t[4].is_punct(':') &&
-        t[5].is_ident("compile_error") && t[6].is_punct('!') && t[7].is_group(Delimiter::Brace) && t[7].extent == 1 &&
-        t[8].is_literal()))
+  if (out.flat_size() < 4) return std::nullopt;
+  if (!(t[0].is_ident("compile_error") && t[1].is_punct('!') && t[2].is_group(Delimiter::Brace) && t[2].extent == 1 &&
+        t[3].is_literal()))
     return std::nullopt;
-  return Error{unescape(t[8].text), t[0].span, t[7].span};
+  return Error{unescape(t[3].text), t[0].span, t[2].span};
 }
 
 bool is_our_derive(const syntax::Attribute& a) {
@@ -110,12 +110,280 @@ void strip_helpers(syntax::Item& item) {
     remove_attrs(*attrs, [](const syntax::Attribute& a) { return is_pin(a) || is_our_derive(a); });
 }
 
+// Lints that the macros name in their lint attributes for older compilers
+// and that current compilers have removed or renamed: in pasted output each
+// would be a warning of its own. The printed attributes leave out the
+// removed ones and use the current name of the renamed ones (which keeps
+// their effect: `unused_tuple_struct_fields` is `dead_code` now).
+struct RetiredLint {
+  std::string_view name;
+  std::string_view current;  // empty when removed
+};
+constexpr RetiredLint kRetiredLints[] = {
+    {"box_pointers", ""},                         // removed in Rust 1.80
+    {"unaligned_references", ""},                 // a hard error since Rust 1.69
+    {"safe_packed_borrows", ""},                  // a hard error since Rust 1.69
+    {"unused_tuple_struct_fields", "dead_code"},  // since Rust 1.77
+    {"clippy::unknown_clippy_lints", "unknown_lints"},
+    {"clippy::drop_bounds", "drop_bounds"},
+};
+
+bool is_lint_attr(const Token& t) {
+  for (const char* level : {"allow", "warn", "deny", "forbid", "expect"}) {
+    if (t.is_ident(level)) return true;
+  }
+  return false;
+}
+
+// The tokens of a lint path written together (`clippy::mut_mut`).
+std::string lint_text(TokenRange lint) {
+  std::string text;
+  for (const Token* t = lint.begin(); t != lint.end(); t = TokenRange::next_tree(t)) {
+    text += t->is_group() ? to_string(TokenRange(t, TokenRange::next_tree(t))) : t->text;
+  }
+  return text;
+}
+
+// The lint as a reader's compiler knows it: its current name, or nothing
+// when it was removed.
+std::optional<std::string> current_lint(TokenRange lint) {
+  std::string name = lint_text(lint);
+  for (const RetiredLint& r : kRetiredLints) {
+    if (name == r.name) return r.current.empty() ? std::nullopt : std::optional<std::string>(r.current);
+  }
+  return name;
+}
+
+// The trees of `r` split at top-level commas (commas left out).
+std::vector<TokenRange> split_commas(TokenRange r) {
+  std::vector<TokenRange> parts;
+  const Token* start = r.begin();
+  for (const Token* p = r.begin(); p != r.end(); p = TokenRange::next_tree(p)) {
+    if (p->is_punct(',')) {
+      parts.emplace_back(start, p);
+      start = p + 1;
+    }
+  }
+  if (start != r.end()) parts.emplace_back(start, r.end());
+  return parts;
+}
+
+// The parenthesised field type of `&'pin (T)` or `&'pin mut (T)`, which the
+// derive writes so that any type can follow `&`, can lose its parentheses
+// when T is neither a tuple nor a bound list with `+` (where `&'pin dyn A +
+// B` would parse differently); the compiler's unused_parens lint asks for
+// that in pasted code.
+bool parens_are_redundant(const Token* group) {
+  TokenRange inner = TokenRange::group_contents(group);
+  if (inner.empty()) return false;
+  int angle = 0;
+  const Token* prev = nullptr;
+  for (const Token& t : inner.trees()) {
+    if (t.is_punct(',') && angle == 0) return false;
+    if (t.is_punct('+') && angle == 0) return false;
+    if (t.is_punct('<')) ++angle;
+    // `->` is no closing bracket.
+    if (t.is_punct('>') && !(prev != nullptr && prev->is_punct('-') && prev->spacing == Spacing::Joint)) --angle;
+    prev = &t;
+  }
+  return true;
+}
+
+// Whether the tokens before `at` in `out`'s current run end in `&'pin` or
+// `&'pin mut` (the lifetime of the projections).
+bool after_pin_reference(const std::vector<Token>& out, size_t run_start) {
+  size_t n = out.size();
+  if (n >= run_start + 1 && out[n - 1].is_ident("mut")) --n;
+  return n >= run_start + 3 && out[n - 1].is_ident() && out[n - 2].is_punct('\'') && out[n - 3].is_punct('&');
+}
+
+// Whether `out`, from `run_start` on, ends in `AlwaysUnpin<'pin,`: the
+// derive parenthesises the type argument after it, a tuple of the generic
+// parameters or, for one parameter, a single type.
+bool after_always_unpin(const std::vector<Token>& out, size_t run_start) {
+  size_t n = out.size();
+  return n >= run_start + 5 && out[n - 1].is_punct(',') && out[n - 2].is_ident() && out[n - 3].is_punct('\'') &&
+         out[n - 4].is_punct('<') && out[n - 5].is_ident("AlwaysUnpin");
+}
+
+// The generated tokens as they are printed for a reader: lint attributes
+// without retired lints (an attribute left empty is dropped), projection
+// field types and the type argument of `AlwaysUnpin` without redundant
+// parentheses.
+TokenStream tidy_generated(TokenRange in) {
+  TokenStream out;
+  out.reserve(in.flat_size());
+  // Open groups of `out`: the index of the group token, and the input
+  // position where it ends.
+  struct Open {
+    size_t index;
+    const Token* end;
+  };
+  std::vector<Open> open;
+  // Input positions where an unwrapped group's contents end (their
+  // tokens are copied into the enclosing group).
+  std::vector<const Token*> unwrapped;
+  // The lints of the lint attributes since the last other token, as
+  // `level(name)`.
+  std::vector<std::string> seen;
+  const Token* p = in.begin();
+  const Token* end = in.end();
+  auto run_start = [&] { return open.empty() ? size_t{0} : open.back().index + 1; };
+  while (p != end || !open.empty() || !unwrapped.empty()) {
+    if (!unwrapped.empty() && p == unwrapped.back()) {
+      unwrapped.pop_back();
+      continue;
+    }
+    if (!open.empty() && p == open.back().end) {
+      out.close_group(open.back().index);
+      open.pop_back();
+      continue;
+    }
+    if (p == end) break;
+    const Token& t = *p;
+    if (t.is_punct('#') && p + 1 != end && p[1].is_group(Delimiter::Bracket) && p[1].extent >= 2 &&
+        is_lint_attr(p[2]) && p[3].is_group(Delimiter::Parenthesis) && 1 + p[3].extent + 1 == p[1].extent) {
+      const Token* lints = p + 3;
+      // Each lint once per run of attributes, under its current name, in
+      // the order given.
+      std::vector<std::pair<std::string, TokenStream>> kept;
+      for (TokenRange lint : split_commas(TokenRange::group_contents(lints))) {
+        std::optional<std::string> name = current_lint(lint);
+        if (!name) continue;
+        std::string key = p[2].text + "(" + *name + ")";
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(std::move(key));
+        TokenStream tokens;
+        if (lint_text(lint) == *name) {
+          tokens.append(lint);
+        } else {
+          tokens.ident(*name, lint.begin()->span);
+        }
+        kept.emplace_back(*name, std::move(tokens));
+      }
+      if (!kept.empty()) {
+        out.push(t);
+        size_t bracket = out.open_group(Delimiter::Bracket, p[1].span);
+        out.push(p[2]);
+        size_t paren = out.open_group(Delimiter::Parenthesis, lints->span);
+        for (size_t i = 0; i < kept.size(); ++i) {
+          if (i > 0) out.punct(',', Spacing::Alone, lints->span);
+          out.append(kept[i].second);
+        }
+        out.close_group(paren);
+        out.close_group(bracket);
+      }
+      p = TokenRange::next_tree(p + 1);
+      continue;
+    }
+    seen.clear();
+    if (t.is_group(Delimiter::Parenthesis) &&
+        (after_pin_reference(out.tokens(), run_start()) || after_always_unpin(out.tokens(), run_start())) &&
+        parens_are_redundant(p)) {
+      unwrapped.push_back(p + 1 + t.extent);
+      ++p;
+      continue;
+    }
+    if (t.is_group()) {
+      open.push_back({out.open_group(t.delim, t.span), p + 1 + t.extent});
+    } else {
+      out.push(t);
+    }
+    ++p;
+  }
+  return out;
+}
+
+// `#[cfg_attr(predicate, attr, ...)]`: the predicate and the attributes it
+// applies, as the tokens inside the brackets of each.
+struct CfgAttr {
+  TokenRange predicate;
+  std::vector<TokenRange> attrs;
+};
+
+std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
+  if (a.bang || !a.path().is_ident("cfg_attr")) return std::nullopt;
+  const auto* list = std::get_if<syntax::MetaList>(&a.meta.kind);
+  if (list == nullptr) return std::nullopt;
+  std::vector<TokenRange> parts = split_commas(list->tokens.range());
+  if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
+  CfgAttr out{parts[0], {}};
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (!parts[i].empty()) out.attrs.push_back(parts[i]);
+  }
+  return out;
+}
+
+// The attribute `#[body]`, with the pound and brackets of `site`; nothing
+// when `body` is not an attribute's contents.
+std::optional<syntax::Attribute> make_attr(TokenRange body, const syntax::Attribute& site) {
+  TokenStream ts;
+  ts.punct('#', Spacing::Alone, site.pound.span());
+  ts.group(Delimiter::Bracket, body, site.bracket);
+  Result<syntax::Attribute> parsed = syntax::parse_all<syntax::Attribute>(ts.range());
+  if (!parsed) return std::nullopt;
+  return std::move(parsed).value();
+}
+
+// Whether `body` (an attribute's contents) invokes the macro `name`.
+bool body_names_macro(TokenRange body, std::string_view name) {
+  syntax::Attribute site;
+  std::optional<syntax::Attribute> attr = make_attr(body, site);
+  return attr && names_macro(attr->path(), name);
+}
+
+// Whether the cfg_attr `a` applies the macro `name`, at any depth of
+// cfg_attr inside cfg_attr (searched with a work list, not recursion).
+bool cfg_attr_applies(const syntax::Attribute& a, std::string_view name) {
+  std::vector<syntax::Attribute> work{a};
+  while (!work.empty()) {
+    syntax::Attribute next = std::move(work.back());
+    work.pop_back();
+    std::optional<CfgAttr> cfg = split_cfg_attr(next);
+    if (!cfg) continue;
+    for (TokenRange body : cfg->attrs) {
+      if (body_names_macro(body, name)) return true;
+      if (std::optional<syntax::Attribute> inner = make_attr(body, next)) work.push_back(std::move(*inner));
+    }
+  }
+  return false;
+}
+
+// Replaces each `#[cfg_attr(P, ...)]` of `attrs` whose predicate is `pred`
+// (token for token) by the attributes it applies.
+void apply_cfg_attrs(std::vector<syntax::Attribute>& attrs, TokenRange pred) {
+  for (size_t i = 0; i < attrs.size();) {
+    std::optional<CfgAttr> cfg = split_cfg_attr(attrs[i]);
+    if (!cfg || !same_tokens(cfg->predicate, pred)) {
+      ++i;
+      continue;
+    }
+    syntax::Attribute site = std::move(attrs[i]);
+    attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(i));
+    for (TokenRange body : cfg->attrs) {
+      if (std::optional<syntax::Attribute> a = make_attr(body, site)) {
+        attrs.insert(attrs.begin() + static_cast<std::ptrdiff_t>(i), std::move(*a));
+        ++i;
+      }
+    }
+  }
+}
+
+void apply_cfg_attrs_to_fields(syntax::Fields& fields, TokenRange pred) {
+  if (auto* list = fields.fields()) {
+    for (syntax::Field& f : *list) apply_cfg_attrs(f.attrs, pred);
+  }
+}
+
 class Expander : public syntax::VisitMut {
  public:
   // The first user error, and the attribute whose expansion raised it (where
   // an error at the call site is shown).
   std::optional<Error> error;
   Error error_site{};
+  // Notes for the reader: an error value's message and span, shown as a
+  // note.
+  std::vector<Error> notes;
 
   void visit_item(syntax::Item& item) override {
     if (error) return;
@@ -123,6 +391,9 @@ class Expander : public syntax::VisitMut {
     if (error) return;
     std::vector<syntax::Attribute>* attrs = item.attrs();
     if (attrs == nullptr) return;
+    // A cfg_attr nested in a resolved one is an attribute of the item next.
+    while (resolve_cfg_attr(item, "vantrel") || resolve_cfg_attr(item, "pinned_drop")) {
+    }
     if (auto at = find_macro_attr(*attrs, "vantrel")) {
       expand_vantrel(item, *at);
     } else if (auto pd = find_macro_attr(*attrs, "pinned_drop")) {
@@ -131,6 +402,36 @@ class Expander : public syntax::VisitMut {
   }
 
  private:
+  // An item whose macro comes from `#[cfg_attr(P, ..., macro, ...)]` is
+  // expanded as if P held, with a note saying so: the cfg_attr of P on the
+  // item, its fields and variants apply their attributes (so that
+  // `#[cfg_attr(P, pin)]` marks its field). True when such an attribute
+  // was found and applied.
+  bool resolve_cfg_attr(syntax::Item& item, std::string_view name) {
+    std::vector<syntax::Attribute>& attrs = *item.attrs();
+    if (find_macro_attr(attrs, "vantrel") || find_macro_attr(attrs, "pinned_drop")) return false;
+    for (size_t i = 0; i < attrs.size(); ++i) {
+      if (!cfg_attr_applies(attrs[i], name)) continue;
+      std::optional<CfgAttr> cfg = split_cfg_attr(attrs[i]);
+      TokenStream pred;
+      pred.append(cfg->predicate);
+      notes.push_back(Error{"#[" + std::string(name) + "] expanded as if `" + print_inline(pred) +
+                                "` held: the compiler applies it only under that cfg",
+                            attrs[i].pound.span(), attrs[i].bracket});
+      apply_cfg_attrs(attrs, pred);
+      if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+        apply_cfg_attrs_to_fields(s->fields, pred);
+      } else if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+        for (syntax::Variant& v : e->variants) {
+          apply_cfg_attrs(v.attrs, pred);
+          apply_cfg_attrs_to_fields(v.fields, pred);
+        }
+      }
+      return true;
+    }
+    return false;
+  }
+
   // Takes the attribute at `index` off the item; its argument tokens, or
   // nothing (with the error set) for the unsupported `#[attr = value]` form.
   std::optional<TokenStream> take_attr(syntax::Item& item, size_t index) {
@@ -162,6 +463,7 @@ class Expander : public syntax::VisitMut {
     remove_attrs(*derive_input.attrs(), is_our_derive);
     TokenStream generated = entry_points::vantrel_internal_derive(syntax::to_token_stream(derive_input));
     if (failed(generated)) return;
+    generated = tidy_generated(generated.range());
     syntax::Item kept = std::move(with_derive).value();
     strip_helpers(kept);
     syntax::Verbatim v;
@@ -176,7 +478,7 @@ class Expander : public syntax::VisitMut {
     TokenStream out = entry_points::pinned_drop(*args, syntax::to_token_stream(item));
     if (failed(out)) return;
     syntax::Verbatim v;
-    v.tokens = std::move(out);
+    v.tokens = tidy_generated(out.range());
     item.kind = std::move(v);
   }
 };
@@ -205,7 +507,8 @@ std::string blank_like(std::string_view s) {
 
 }  // namespace
 
-std::string render_error(const lex::SourceMap& map, lex::FileId file, const Error& error, Error fallback) {
+std::string render_error(const lex::SourceMap& map, lex::FileId file, const Error& error, Error fallback,
+                         std::string_view level) {
   Span start = error.start;
   Span end = error.end;
   if (!map.contains(start)) {
@@ -250,7 +553,7 @@ std::string render_error(const lex::SourceMap& map, lex::FileId file, const Erro
   };
   std::string blank_gutter = pad(width + 1) + "|";
 
-  std::string out = "error: " + error.message + "\n";
+  std::string out = std::string(level) + ": " + error.message + "\n";
   out += pad(width) + "--> " + std::string(map.file_name(file)) + ":" + std::to_string(first.line) + ":" +
          std::to_string(first.column + 1) + "\n";
   out += blank_gutter + "\n";
@@ -301,15 +604,15 @@ ExpandedFile expand_file(std::string_view file_name, std::string_view source) {
   lex::SourceMap map;
   Result<TokenStream> tokens = lex::lex(source, map, file_name);
   const auto file = static_cast<lex::FileId>(map.file_count() - 1);
-  if (!tokens) return {false, render_error(map, file, tokens.error(), Error{})};
+  if (!tokens) return {false, render_error(map, file, tokens.error(), Error{}), ""};
   Result<syntax::File> parsed = syntax::parse_all<syntax::File>(tokens.value().range());
-  if (!parsed) return {false, render_error(map, file, parsed.error(), Error{})};
+  if (!parsed) return {false, render_error(map, file, parsed.error(), Error{}), ""};
   Expander expander;
   expander.visit_file(parsed.value());
-  if (expander.error) return {false, render_error(map, file, *expander.error, expander.error_site)};
-  std::string text = syntax::to_token_stream(parsed.value()).to_string();
-  text.push_back('\n');
-  return {true, std::move(text)};
+  std::string notes;
+  for (const Error& note : expander.notes) notes += render_error(map, file, note, Error{}, "note") + "\n";
+  if (expander.error) return {false, render_error(map, file, *expander.error, expander.error_site), notes};
+  return {true, print_readable(syntax::to_token_stream(parsed.value()).range()), notes};
 }
 
 }  // namespace vantrel::tools

@@ -22,13 +22,15 @@ constexpr char kExpandOutOfMemory[] = "out of memory";
 }  // namespace
 
 extern "C" int vantrel_expand_file(const uint8_t* name, size_t name_len, const uint8_t* source, size_t source_len,
-                                   VantrelBuffer* out) noexcept {
-  if (out == nullptr) return VANTREL_INTERNAL_ERROR;
+                                   VantrelBuffer* out, VantrelBuffer* notes) noexcept {
+  if (out == nullptr || notes == nullptr) return VANTREL_INTERNAL_ERROR;
   *out = VantrelBuffer{nullptr, 0, nullptr};
+  *notes = VantrelBuffer{nullptr, 0, nullptr};
   try {
     std::string_view file_name(reinterpret_cast<const char*>(name), name == nullptr ? 0 : name_len);
     std::string_view text(reinterpret_cast<const char*>(source), source == nullptr ? 0 : source_len);
     vantrel::tools::ExpandedFile result = vantrel::tools::expand_file(file_name, text);
+    set_text(notes, result.notes);
     set_text(out, result.text);
     return result.ok ? static_cast<int>(VANTREL_OK) : static_cast<int>(VANTREL_USER_ERROR);
   } catch (const std::bad_alloc&) {

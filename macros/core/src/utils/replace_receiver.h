@@ -16,6 +16,13 @@ namespace vantrel::utils {
 // left alone, and so are macro invocations whose tokens contain `fn`; other
 // macro invocations are rewritten at token level.
 //
+// An expression or type from a macro_rules fragment sits in an invisible
+// group, which the compiler reads as one operand only while it is the
+// compiler's own group; a rebuilt one is read as if it were not there. So a
+// fragment this visitor changes is put in parentheses instead (`2 * $e` with
+// `Self::N + 1` stays `2 * (S::N + 1)`); an unchanged one goes back as it
+// came.
+//
 //   ReplaceReceiver replace(self_ty);  // `self_ty` must outlive the visitor
 //   replace.visit_generics(generics);
 //   replace.visit_block(block);
@@ -30,10 +37,15 @@ class ReplaceReceiver : public syntax::VisitMut {
   void self_to_qself(std::optional<syntax::QSelf>& qself, syntax::Path& path) const;
   // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
   void self_to_expr_path(syntax::Path& path) const;
+  // The path of a struct expression or pattern: as self_to_expr_path, but
+  // `Self::V` of a self type with lifetime arguments becomes
+  // `Enum::V::<'a, T>`, the one place where rustc accepts them.
+  void self_to_struct_path(syntax::Path& path) const;
   // Rewrites `Self` and `self` inside raw tokens; returns whether anything
   // changed (an unchanged stream is left exactly as it was).
   bool visit_token_stream(TokenStream& tokens) const;
 
+  void visit_expr(syntax::Expr& expr) override;
   void visit_type(syntax::Type& ty) override;
   void visit_type_path(syntax::TypePath& ty) override;
   void visit_expr_path(syntax::ExprPath& expr) override;
@@ -47,6 +59,8 @@ class ReplaceReceiver : public syntax::VisitMut {
 
  private:
   const syntax::TypePath* self_ty_;
+  // Replacements made so far, to tell which fragments changed.
+  mutable size_t changes_ = 0;
 };
 
 // True when the identifier `fn` occurs anywhere in `tokens`, at any depth.

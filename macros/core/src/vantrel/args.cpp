@@ -45,7 +45,7 @@ std::string path_text(const syntax::Path& path) {
 Result<ParseStream> list_arguments(const Attribute& attr) {
   const syntax::Meta& meta = attr.meta;
   if (const auto* list = std::get_if<syntax::MetaList>(&meta.kind)) {
-    return ParseStream(list->tokens.range(), list->delimiter.span);
+    return ParseStream::in_group(list->tokens.range(), list->delimiter.span, Delimiter::None);
   }
   const std::string path = path_text(meta.path());
   if (const auto* nv = std::get_if<syntax::MetaNameValue>(&meta.kind)) {

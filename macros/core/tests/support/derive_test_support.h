@@ -95,7 +95,7 @@ inline std::unique_ptr<Prepared> prepare(std::string_view args, std::string_view
     } else {
       for (syntax::Variant& v : node.variants) replace.visit_variant(v);
     }
-    auto cx = derive::Context::make(node.attrs, node.vis, node.ident, node.generics, kind);
+    auto cx = derive::Context::make(node.attrs, node.vis, node.ident, node.generics, kind, p->in.range());
     if (cx.ok()) {
       p->cx.emplace(std::move(cx).value());
     } else {

@@ -13,6 +13,18 @@ impl PinnedDrop for WithArgument {
     fn drop(self: Pin<&mut Self>) {}
 }
 
+// The arguments are quoted as the compiler prints them.
+#[vantrel(PinnedDrop)]
+struct WithPaths {
+    #[pin]
+    field: u8,
+}
+
+#[pinned_drop(a::b, <T as U>::V)]
+impl PinnedDrop for WithPaths {
+    fn drop(self: Pin<&mut Self>) {}
+}
+
 #[pinned_drop]
 struct NotAnImpl {
     field: u8,

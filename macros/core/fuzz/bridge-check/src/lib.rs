@@ -23,7 +23,7 @@ mod fake_core {
     /// A token buffer with one identifier record whose length field claims more
     /// bytes than follow.
     const CORRUPT: &[u8] = &[
-        b'V', b'N', b'T', b'R', 1, 0, 0, 0, 1, 0, 0, 0, // header: one record
+        b'V', b'N', b'T', b'R', 2, 0, 0, 0, 1, 0, 0, 0, // header: version 2, one record
         0, 0, 0, 0, 0, 0, 200, 0, 0, 0, b'x', // ident, span 0, 200 bytes of text
     ];
 

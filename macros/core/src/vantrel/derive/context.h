@@ -56,10 +56,13 @@ struct Context {
   args::ProjReplace project_replace = args::ProjReplace::off();
 
   // Reads the arguments from the carrier among `attrs` and describes the
-  // projection types. Gives `generics` an empty where clause when it has
-  // none. (`new` in the design; a keyword in C++.)
+  // projection types. `item_tokens` is the whole item as written: the
+  // projection lifetime differs from every lifetime in it. Gives `generics`
+  // an empty where clause when it has none. (`new` in the design; a keyword
+  // in C++.)
   static Result<Context> make(std::span<const syntax::Attribute> attrs, const syntax::Visibility& vis,
-                              const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind);
+                              const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind,
+                              TokenRange item_tokens);
 };
 
 // The derive's output while it is being built.

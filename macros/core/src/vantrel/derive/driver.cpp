@@ -61,8 +61,11 @@ Result<syntax::Item> parse_input(const TokenStream& input) {
 }  // namespace
 
 Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const syntax::Visibility& vis,
-                              const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind) {
+                              const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind,
+                              TokenRange item_tokens) {
   VT_TRY(args, args::parse_args(attrs));
+  // Generated code prints nothing for an empty `<>` or a bare `where`.
+  generics.forget_empty_delimiters();
 
   const syntax::Ident* given[] = {args.project ? &*args.project : nullptr,
                                   args.project_ref ? &*args.project_ref : nullptr, args.project_replace.ident()};
@@ -74,6 +77,7 @@ Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const sy
 
   std::string lifetime_name = "'pin";
   utils::determine_lifetime_name(lifetime_name, generics);
+  utils::determine_lifetime_name(lifetime_name, item_tokens);
 
   Context cx;
   cx.proj.lifetime = syntax::make_lifetime(std::string_view(lifetime_name).substr(1));
@@ -155,7 +159,7 @@ Result<TokenStream> parse_derive(TokenStream input) {
     utils::ReplaceReceiver replace(self_ty);
     replace.visit_generics(s->generics);
     replace.visit_fields(s->fields);
-    VT_TRY(cx, Context::make(s->attrs, s->vis, s->ident, s->generics, TypeKind::Struct));
+    VT_TRY(cx, Context::make(s->attrs, s->vis, s->ident, s->generics, TypeKind::Struct, input.range()));
     VT_CHECK(parse_struct(cx, s->fields, generate));
     return std::move(generate).into_tokens(cx);
   }
@@ -164,7 +168,7 @@ Result<TokenStream> parse_derive(TokenStream input) {
     utils::ReplaceReceiver replace(self_ty);
     replace.visit_generics(e->generics);
     for (syntax::Variant& variant : e->variants) replace.visit_variant(variant);
-    VT_TRY(cx, Context::make(e->attrs, e->vis, e->ident, e->generics, TypeKind::Enum));
+    VT_TRY(cx, Context::make(e->attrs, e->vis, e->ident, e->generics, TypeKind::Enum, input.range()));
     VT_CHECK(parse_enum(cx, e->brace, e->variants, generate));
     return std::move(generate).into_tokens(cx);
   }

@@ -16,7 +16,8 @@
 namespace vantrel::derive {
 
 Status validate_enum(Span brace, const syntax::Punctuated<syntax::Variant>& variants) {
-  if (variants.empty()) return Error::at(brace, "#[vantrel] attribute may not be used on enums without variants");
+  if (variants.empty())
+    return Error::over_group(brace, "#[vantrel] attribute may not be used on enums without variants");
   bool has_field = false;
   for (const syntax::Variant& variant : variants) {
     if (variant.discriminant) {

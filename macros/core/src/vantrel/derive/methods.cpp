@@ -34,12 +34,17 @@ TokenStream make_proj_impl(const Context& cx, TokenStream project_body, TokenStr
   }
   if (const auto span = cx.project_replace.span(); span && (!is_enum || cx.project_replace.ident())) {
     // The signature carries the argument's span, so that errors about it
-    // (an unsized item, say) point at `project_replace`.
+    // (an unsized item, say) point at `project_replace`. The parameter
+    // names are the call site's, like the body that uses them: under
+    // macro_rules hygiene an argument written by the macro's caller would
+    // otherwise name other bindings than the body does.
+    const syntax::Ident self_param = syntax::make_ident("self");
+    const syntax::Ident replacement = syntax::make_ident("__replacement");
     methods.append(allow_dead_code);
     quote_spanned_into<
         "#[inline]"
-        "#vis fn project_replace(self: _vantrel::__private::Pin<&mut Self>, __replacement: Self,)"
-        "  -> #name #ty_generics">(methods, *span, vis, cx.proj.own_name, split.type_generics);
+        "#vis fn project_replace(#self_param: _vantrel::__private::Pin<&mut Self>, #replacement: Self,)"
+        "  -> #name #ty_generics">(methods, *span, vis, self_param, replacement, cx.proj.own_name, split.type_generics);
     quote_into<
         "{ unsafe {"
         "  let __self_ptr: *mut Self = self.get_unchecked_mut();"

@@ -1,16 +1,11 @@
 // The special members of the sum nodes of attributes, visibilities, paths, generics and types and the
 // Box instantiations they need, compiled once here.
+// The name keeps the file beside its family in path order: the build's unity
+// chunks are consecutive runs of units balanced by source size, and the three
+// small node files together cost as much as a third of the core.
 #include "syntax/syntax.h"
 
 namespace vantrel::syntax {
-
-#define VT_SUM_NODE_DEFINE(X)              \
-  X::X() = default;                        \
-  X::X(const X&) = default;                \
-  X::X(X&&) noexcept = default;            \
-  X& X::operator=(const X&) = default;     \
-  X& X::operator=(X&&) noexcept = default; \
-  X::~X() = default;
 
 VT_SUM_NODE_DEFINE(Meta)
 VT_SUM_NODE_DEFINE(Visibility)

@@ -1,19 +1,15 @@
 // The special members of the expression, pattern and statement sum nodes
 // and the Box instantiations they need, compiled once here.
+// The name keeps the file beside its family in path order: the build's unity
+// chunks are consecutive runs of units balanced by source size, and the three
+// small node files together cost as much as a third of the core.
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "syntax/syntax.h"
 
 namespace vantrel::syntax {
-
-#define VT_SUM_NODE_DEFINE(X)              \
-  X::X() = default;                        \
-  X::X(const X&) = default;                \
-  X::X(X&&) noexcept = default;            \
-  X& X::operator=(const X&) = default;     \
-  X& X::operator=(X&&) noexcept = default; \
-  X::~X() = default;
 
 VT_SUM_NODE_DEFINE(Member)
 VT_SUM_NODE_DEFINE(Pat)
@@ -89,7 +85,6 @@ decltype(Expr::kind) copy_unlinked(const Expr& e) {
 
 Expr::Expr() = default;
 Expr::Expr(Expr&&) noexcept = default;
-Expr& Expr::operator=(Expr&&) noexcept = default;
 
 Expr::Expr(const Expr& o) : kind(copy_unlinked(o)) {
   Expr* dst = this;
@@ -106,6 +101,11 @@ Expr::Expr(const Expr& o) : kind(copy_unlinked(o)) {
 
 Expr& Expr::operator=(const Expr& o) {
   if (this != &o) *this = Expr(o);
+  return *this;
+}
+
+Expr& Expr::operator=(Expr&& o) noexcept {
+  if (this != &o) kind = std::move(o.kind);
   return *this;
 }
 

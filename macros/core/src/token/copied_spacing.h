@@ -1,0 +1,37 @@
+// Joint spacing of punctuation copied from the input into generated output.
+//
+// A user's `:` in `a:&u8` is joint, because `&` follows it. Copied into
+// generated code it must not stay joint in front of a generated token (it
+// would fuse with a generated `::` into `:::`). The rule, applied once to
+// the whole output: a copied punctuation token keeps its joint spacing only
+// when the next token of the output is the one that followed it in the
+// input, or carries its own span (a generated operator respanned at it);
+// otherwise it becomes alone. Tokens are matched to the input by span, the
+// identity the bridge gives every input token; call-site tokens and a `'`
+// (always joint with the name after it) are left as they are.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "token/token.h"
+
+namespace vantrel {
+
+class CopiedSpacing {
+ public:
+  // Records every joint punctuation token of the inputs with the span of
+  // the token after it in the same stream.
+  explicit CopiedSpacing(std::initializer_list<TokenRange> inputs);
+
+  // Makes every copied joint punctuation of `out` alone where the output
+  // does not continue as the input did.
+  void apply(TokenStream& out) const;
+
+ private:
+  // (span of a joint punctuation, span of the next token), sorted.
+  std::vector<std::pair<uint32_t, uint32_t>> joint_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,84 @@
+// Joint spacing of copied punctuation: kept where the output goes on as the
+// input did, dropped in front of anything else.
+#include "token/copied_spacing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "entry_points/entry_points.h"
+#include "support/test_support.h"
+
+namespace vantrel {
+namespace {
+
+// The input `a:&'a u8 , c: ::x , d: Vec<[u8]>,` by position.
+struct Input {
+  test::Lexed lexed = test::lex_ok("a:&'a u8, c: ::x, d: Vec<[u8]>, e: ()");
+  const Token& at(size_t i) const { return lexed.tokens.tokens()[i]; }
+};
+// Flat positions in that input.
+constexpr size_t kColonA = 1, kAmp = 2, kTick = 3, kColonC = 8, kPath1 = 9, kPath2 = 10, kX = 11, kGt = 19,
+                 kColonE = 22, kUnit = 23;
+
+TEST(CopiedSpacing, JointOnlyWhereTheInputContinues) {
+  Input in;
+  ASSERT_TRUE(in.at(kColonA).is_punct(':') && in.at(kGt).is_punct('>') && in.at(kUnit).is_group());
+  ASSERT_EQ(in.at(kColonA).spacing, Spacing::Joint);
+  ASSERT_EQ(in.at(kGt).spacing, Spacing::Joint);
+  const CopiedSpacing spacing{in.lexed.range()};
+  const struct {
+    const char* name;
+    TokenStream out;
+    std::string printed;
+  } cases[] = {
+      {"copied `:` before a generated `::`", TokenStream().push(in.at(kColonA)).puncts("::").ident("v"), ": :: v"},
+      {"copied `:` before what followed it", TokenStream().push(in.at(kColonA)).push(in.at(kAmp)).ident("x"), ":& x"},
+      {"copied `>` before a generated `>`", TokenStream().push(in.at(kGt)).punct('>', Spacing::Alone), "> >"},
+      {"copied `::` kept whole", TokenStream().push(in.at(kPath1)).push(in.at(kPath2)).push(in.at(kX)), ":: x"},
+      {"copied `:` last in its stream", TokenStream().ident("a").push(in.at(kColonA)), "a :"},
+      {"generated `::` respanned at a copied `:`",
+       TokenStream().puncts("::", in.at(kColonC).span).ident("v", in.at(kColonC).span), ":: v"},
+      {"a copied `'` stays joint", TokenStream().push(in.at(kTick)).ident("pin"), "'pin"},
+      {"call-site punctuation is not a copy", TokenStream().punct(':', Spacing::Joint).punct(':', Spacing::Alone),
+       "::"},
+  };
+  for (const auto& c : cases) {
+    TokenStream out = c.out;
+    spacing.apply(out);
+    EXPECT_EQ(out.to_string(), c.printed) << c.name;
+  }
+  // Inside a group the next token of the same group counts, never the one
+  // after the group.
+  TokenStream grouped;
+  size_t g = grouped.open_group(Delimiter::Parenthesis);
+  grouped.push(in.at(kColonE));
+  grouped.close_group(g);
+  grouped.push(in.at(kUnit));
+  spacing.apply(grouped);
+  EXPECT_EQ(grouped.tokens()[1].spacing, Spacing::Alone);
+}
+
+// The fields of the examples: written without a space after the
+// colon, and a joint `>` before `,`. The derive's output never fuses them
+// with generated punctuation.
+TEST(CopiedSpacing, DeriveOutputOfTightFields) {
+  const char* items[] = {
+      "#[pin(__private(project_replace))] struct S<'a> { #[pin] a:&'a u8, #[pin] b:*const u8, "
+      "#[pin] c:<u8 as Add>::Output, #[pin] d: Vec<[u8]>, e:&'a u8, f: Vec<[u8]>, }",
+      "#[pin(__private(project_replace = O))] enum E<'a> { V { #[pin] a:&'a u8, #[pin] b:*const u8, "
+      "#[pin] c:<u8 as Add>::Output, #[pin] d: Vec<[u8]>, }, W(#[pin] Vec<[u8]>, Vec<[u8]>,), }",
+  };
+  for (const char* item : items) {
+    test::Lexed in = test::lex_ok(item);
+    const std::string out = entry_points::vantrel_internal_derive(in.tokens).to_string();
+    ASSERT_EQ(out.find("compile_error"), std::string::npos) << out;
+    EXPECT_EQ(out.find(":::"), std::string::npos) << out;
+    EXPECT_EQ(out.find("] >>"), std::string::npos) << out;
+    EXPECT_NE(out.find("PhantomData < Vec < [ u8 ] > >"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
