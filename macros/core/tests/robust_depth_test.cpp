@@ -221,6 +221,9 @@ void PrintTo(const RustcCase& c, std::ostream* os) { *os << c.name; }
 class AsDeepAsRustc : public ::testing::TestWithParam<RustcCase> {};
 
 TEST_P(AsDeepAsRustc, Expands) {
+#ifdef VANTREL_TSAN
+  GTEST_SKIP() << "ThreadSanitizer's shadow call stack (65,536 frames) holds less than rustc's nesting";
+#endif
   const RustcCase& c = GetParam();
   Expanded run = expand_big(c.macro, c.text);
   ASSERT_TRUE(run.last().ok());

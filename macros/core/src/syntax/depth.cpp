@@ -3,7 +3,6 @@
 #include "syntax/depth.h"
 
 #include <algorithm>
-#include <limits>
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -92,7 +91,7 @@ StackBudget stack_budget_here() {
   const size_t usable = room > kStackMargin ? room - kStackMargin : 0;
   StackBudget b;
   b.floor = sp - usable;
-  b.limit = static_cast<uint32_t>(std::min<size_t>(usable / kStackPerLevel, std::numeric_limits<uint32_t>::max() / 2));
+  b.limit = static_cast<uint32_t>(std::min<size_t>(usable / kStackPerLevel, kMaxCountedDepth));
   return b;
 }
 

@@ -33,6 +33,13 @@ inline constexpr std::string_view kTooDeepMessage = "nesting too deep";
 #define VANTREL_BIG_FRAMES 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define VANTREL_TSAN_FRAMES 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANTREL_TSAN_FRAMES 1
+#endif
+#endif
 
 // Sanitizers give every frame red zones: more room per level.
 #ifdef VANTREL_BIG_FRAMES
@@ -46,6 +53,14 @@ inline constexpr size_t kFrameScale = 1;
 inline constexpr size_t kStackMargin = (128u << 10) * kFrameScale;
 // Stack one level of tree depth may take in any later pass.
 inline constexpr size_t kStackPerLevel = 2048 * kFrameScale;
+// The most counted depth, whatever the room: ThreadSanitizer keeps a shadow
+// call stack of 65,536 frames, and a later pass over nested types takes up
+// to about 13 frames per counted level.
+#ifdef VANTREL_TSAN_FRAMES
+inline constexpr uint32_t kMaxCountedDepth = 3000;
+#else
+inline constexpr uint32_t kMaxCountedDepth = 1u << 30;
+#endif
 // The room assumed where the stack's bounds are unknown.
 inline constexpr size_t kFallbackRoom = 256u << 10;
 // The stack an expansion gets of its own when the caller's is too small for
