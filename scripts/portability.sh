@@ -18,22 +18,8 @@ cd "$ROOT"
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 WORK="${VANTREL_BUILD_DIR:-$ROOT/build}/portability"
 
-PACKAGES=(g++-mingw-w64-x86-64 libc++-dev libc++abi-dev clang)
-if command -v dpkg-query >/dev/null; then
-  missing=()
-  for p in "${PACKAGES[@]}"; do
-    status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
-    [[ "$status" == *"ok installed"* ]] || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    if [[ "$(id -u)" != 0 ]]; then
-      echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
-      exit 1
-    fi
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
-fi
+source "$ROOT/scripts/lib.sh"
+need_packages g++-mingw-w64-x86-64 libc++-dev libc++abi-dev clang
 
 mingw=""
 for candidate in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++; do

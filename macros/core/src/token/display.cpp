@@ -191,13 +191,7 @@ std::string to_display_string(TokenRange r) {
       ++p;
       continue;
     }
-    char open = 0, close = 0;
-    switch (t.delim) {
-      case Delimiter::Parenthesis: open = '(', close = ')'; break;
-      case Delimiter::Brace: open = '{', close = '}'; break;
-      case Delimiter::Bracket: open = '[', close = ']'; break;
-      case Delimiter::None: break;
-    }
+    const auto [open, close] = delimiter_chars(t.delim);
     const bool brace_nonempty = t.delim == Delimiter::Brace && t.extent > 0;
     if (open) out.push_back(open);
     if (brace_nonempty) out.push_back(' ');

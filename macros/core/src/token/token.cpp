@@ -145,13 +145,7 @@ void print_range(TokenRange r, std::string& out) {
         break;
       case TokenKind::Group: {
         sep();
-        char open = 0, close = 0;
-        switch (t.delim) {
-          case Delimiter::Parenthesis: open = '(', close = ')'; break;
-          case Delimiter::Brace: open = '{', close = '}'; break;
-          case Delimiter::Bracket: open = '[', close = ']'; break;
-          case Delimiter::None: break;
-        }
+        const auto [open, close] = delimiter_chars(t.delim);
         if (open) out.push_back(open);
         space_before = open != 0;
         stack.push_back({end, close, t.extent > 0});

@@ -26,6 +26,19 @@ struct Span {
 
 enum class TokenKind : uint8_t { Ident, Punct, Literal, Group };
 enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
+// The opening and closing characters of a delimiter; both 0 for None.
+struct DelimiterChars {
+  char open, close;
+};
+inline DelimiterChars delimiter_chars(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return {'(', ')'};
+    case Delimiter::Brace: return {'{', '}'};
+    case Delimiter::Bracket: return {'[', ']'};
+    case Delimiter::None: break;
+  }
+  return {0, 0};
+}
 enum class Spacing : uint8_t { Alone, Joint };
 
 struct Token {

@@ -237,13 +237,7 @@ class Printer {
     bool attribute = attr_start_ && t.delim == Delimiter::Bracket;
     glue_ = path_sep_ = attr_start_ = generic_close_ = false;
     const Token* end = p + 1 + t.extent;
-    char open = 0, close = 0;
-    switch (t.delim) {
-      case Delimiter::Parenthesis: open = '(', close = ')'; break;
-      case Delimiter::Brace: open = '{', close = '}'; break;
-      case Delimiter::Bracket: open = '[', close = ']'; break;
-      case Delimiter::None: break;
-    }
+    const auto [open, close] = delimiter_chars(t.delim);
     if (open == 0) {
       // Invisible: the contents as they are, without delimiters.
       frames_.push_back(Frame{end, 0, false, false, 0});
