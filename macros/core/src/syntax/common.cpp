@@ -7,7 +7,7 @@ namespace vantrel::syntax {
 Ident make_ident(std::string_view name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;
-  t.text = std::string(name);
+  t.text = Text::intern(name);
   t.span = span;
   t.raw = raw;
   return t;

@@ -1,5 +1,7 @@
 #include "token/token.h"
 
+#include <stdexcept>
+
 namespace vantrel {
 
 const Token* TokenRange::last() const {
@@ -17,7 +19,7 @@ size_t TokenRange::tree_count() const {
 TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;
-  t.text.assign(name);
+  t.text = Text::intern(name);
   t.span = span;
   t.raw = raw;
   toks_.push_back(std::move(t));
@@ -27,7 +29,7 @@ TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
 TokenStream& TokenStream::punct(char c, Spacing spacing, Span span) {
   Token t;
   t.kind = TokenKind::Punct;
-  t.text.assign(1, c);
+  t.text = Text::of_char(c);
   t.span = span;
   t.spacing = spacing;
   toks_.push_back(std::move(t));
@@ -42,7 +44,7 @@ TokenStream& TokenStream::puncts(std::string_view op, Span span) {
 TokenStream& TokenStream::literal(std::string_view text, Span span) {
   Token t;
   t.kind = TokenKind::Literal;
-  t.text.assign(text);
+  t.text = Text::intern(text);
   t.span = span;
   toks_.push_back(std::move(t));
   return *this;
@@ -65,7 +67,11 @@ size_t TokenStream::open_group(Delimiter delim, Span span, Span close) {
   return toks_.size() - 1;
 }
 
-void TokenStream::close_group(size_t index) { toks_[index].extent = static_cast<uint32_t>(toks_.size() - index - 1); }
+void TokenStream::close_group(size_t index) {
+  const size_t extent = toks_.size() - index - 1;
+  if (extent > Token::kMaxExtent) throw std::length_error("a group of more than 67108863 tokens");
+  toks_[index].extent = static_cast<uint32_t>(extent);
+}
 
 TokenStream& TokenStream::group(Delimiter delim, TokenRange contents, Span span) {
   size_t g = open_group(delim, span);
