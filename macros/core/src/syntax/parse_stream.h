@@ -73,10 +73,10 @@ class ParseStream {
   const Token* peek_token(size_t n = 0) const;
 
   // ---- look-ahead (never fails, never moves) ----
-  bool peek_ident() const;                       // any identifier, keywords included
-  bool peek_ident_not_keyword() const;           // what parse_ident accepts
+  bool peek_ident() const;                     // any identifier, keywords included
+  bool peek_ident_not_keyword() const;         // what parse_ident accepts
   bool peek_keyword(const TextRef& kw) const;  // a non-raw identifier with this text
-  bool peek_punct(std::string_view op) const;    // leading characters joint; the last one any spacing
+  bool peek_punct(std::string_view op) const;  // leading characters joint; the last one any spacing
   bool peek_lifetime() const;
   bool peek_literal() const;
   bool peek_group(Delimiter d) const;

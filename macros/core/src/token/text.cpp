@@ -79,8 +79,7 @@ class Interner {
     return chunk[id - (kFirstChunk << (k - 1))];
   }
 
-  Text intern(std::string_view s) {
-    const uint64_t h = hash(s);
+  Text intern(std::string_view s, uint64_t h) {
     if (const Table* t = table_.load(std::memory_order_acquire)) {
       if (uint32_t id = find(*t, s, h); id != kNoId) return Text::fixed(id);
     }
@@ -212,8 +211,16 @@ const Entry& entry_slow(uint32_t id) { return g_holder.interner.entry(id); }
 Text Text::intern(std::string_view s) {
   if (s.empty()) return Text();
   if (s.size() == 1 && static_cast<unsigned char>(s[0]) < 128) return Text(static_cast<unsigned char>(s[0]));
-  return text_detail::g_holder.interner.intern(s);
+  return text_detail::g_holder.interner.intern(s, text_detail::hash(s));
 }
+
+Text Text::intern(std::string_view s, uint64_t hash) {
+  if (s.empty()) return Text();
+  if (s.size() == 1 && static_cast<unsigned char>(s[0]) < 128) return Text(static_cast<unsigned char>(s[0]));
+  return text_detail::g_holder.interner.intern(s, hash);
+}
+
+uint64_t text_hash(std::string_view s) { return text_detail::hash(s); }
 
 size_t interned_text_count() { return text_detail::g_holder.interner.count(); }
 

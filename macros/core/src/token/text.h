@@ -103,6 +103,8 @@ class Text {
 
   // The text with these characters, added to the table if new.
   static Text intern(std::string_view s);
+  // The same, given `text_hash(s)` (for callers that keep their own cache).
+  static Text intern(std::string_view s, uint64_t hash);
   // The one-character text `c`.
   static Text of_char(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -185,6 +187,9 @@ class Text {
 
 // A fixed text by its name in `known`: `known_text(known::kSelfValue)`.
 constexpr Text known_text(uint32_t id) { return Text::fixed(id); }
+
+// The hash the table files `s` under.
+uint64_t text_hash(std::string_view s);
 
 // Number of texts in the table (tests: interning a known text adds none).
 size_t interned_text_count();

@@ -17,9 +17,13 @@ size_t TokenRange::tree_count() const {
 }
 
 TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
+  return ident(Text::intern(name), span, raw);
+}
+
+TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;
-  t.text = Text::intern(name);
+  t.text = name;
   t.span = span;
   t.raw = raw;
   toks_.push_back(std::move(t));
@@ -41,10 +45,12 @@ TokenStream& TokenStream::puncts(std::string_view op, Span span) {
   return *this;
 }
 
-TokenStream& TokenStream::literal(std::string_view text, Span span) {
+TokenStream& TokenStream::literal(std::string_view text, Span span) { return literal(Text::intern(text), span); }
+
+TokenStream& TokenStream::literal(Text text, Span span) {
   Token t;
   t.kind = TokenKind::Literal;
-  t.text = Text::intern(text);
+  t.text = text;
   t.span = span;
   toks_.push_back(std::move(t));
   return *this;

@@ -158,11 +158,13 @@ class TokenStream {
 
   // Builders. Each returns *this so that calls chain.
   TokenStream& ident(std::string_view name, Span span = Span::call_site(), bool raw = false);
+  TokenStream& ident(Text name, Span span = Span::call_site(), bool raw = false);
   TokenStream& punct(char c, Spacing spacing, Span span = Span::call_site());
   // A run of punctuation written together, e.g. "::" or "=>": every char but
   // the last is joint, the last alone.
   TokenStream& puncts(std::string_view op, Span span = Span::call_site());
   TokenStream& literal(std::string_view text, Span span = Span::call_site());
+  TokenStream& literal(Text text, Span span = Span::call_site());
   // A lifetime `'name`: a joint `'` followed by the identifier.
   TokenStream& lifetime(std::string_view name, Span span = Span::call_site());
 
