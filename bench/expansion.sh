@@ -22,6 +22,7 @@
 # jobs for the dependency builds, default 4).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/expansion/gen.sh"
 if [[ "${SMOKE:-0}" == 1 ]]; then NS="${NS:-20}" RUNS="${RUNS:-1}" VARIANTS="${VARIANTS:-a f c s d}"; fi
 NS="${NS:-250 1000 5000}"
 RUNS="${RUNS:-3}"
@@ -30,57 +31,6 @@ need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev
 unset CXX CXXFLAGS RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER RUSTFLAGS
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-expansion.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
-
-# gen VARIANT N: the crate's source on stdout.
-gen() {
-  local v="$1" n="$2" i attr_s attr_e attr_d pd pin
-  echo '#![allow(dead_code)]'
-  echo 'use core::pin::Pin;'
-  case "$v" in
-    a) echo 'use vantrel::{pinned_drop, vantrel};' ;;
-    c | s) echo 'use vantrel::{pinned_drop, vantrel};'
-      echo 'pub trait PinnedDrop { fn drop(self: Pin<&mut Self>); }' ;;
-    d) echo 'pub trait PinnedDrop { fn drop(self: Pin<&mut Self>); }' ;;
-  esac
-  for ((i = 0; i < n; i++)); do
-    if [[ "$v" == d ]]; then
-      attr_s="" attr_e="" attr_d="" pd="" pin=""
-    else
-      attr_s="#[vantrel(project = SProj$i, project_ref = SProjRef$i)]"
-      attr_e="#[vantrel(project = EProj$i, project_replace = EProjOwn$i)]"
-      attr_d="#[vantrel(PinnedDrop)]" pd="#[pinned_drop]" pin="#[pin]"
-    fi
-    cat <<ITEMS
-$attr_s
-pub struct S$i<'a, T, U: Clone = u8>
-where
-    T: core::future::Future<Output = U> + 'a,
-{
-    $pin future: T,
-    $pin ready: core::future::Ready<U>,
-    next: Option<Box<Self>>,
-    label: &'a str,
-}
-$attr_e
-pub enum E$i<T, U> {
-    Pending { $pin future: T, started: u64 },
-    Ready($pin U, Option<T>),
-    Done,
-}
-$attr_d
-pub struct D$i<T> {
-    $pin value: T,
-    count: u32,
-}
-$pd
-impl<T> PinnedDrop for D$i<T> {
-    fn drop(self: Pin<&mut Self>) {
-        let _ = &self;
-    }
-}
-ITEMS
-  done
-}
 
 # setup VARIANT N: writes and builds the crate; prints its directory.
 setup() {
