@@ -38,8 +38,9 @@ class ReplaceReceiver : public syntax::VisitMut {
   // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
   void self_to_expr_path(syntax::Path& path) const;
   // The path of a struct expression or pattern: as self_to_expr_path, but
-  // `Self::V` of a self type with lifetime arguments becomes
-  // `Enum::V::<'a, T>`, the one place where rustc accepts them.
+  // `Self::V` of a self type with lifetime arguments becomes `Enum::V`
+  // without arguments, the one form rustc accepts both for an enum and for
+  // a type alias.
   void self_to_struct_path(syntax::Path& path) const;
   // Rewrites `Self` and `self` inside raw tokens; returns whether anything
   // changed (an unchanged stream is left exactly as it was).
