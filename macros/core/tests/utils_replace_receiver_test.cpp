@@ -206,6 +206,59 @@ TEST(ReplaceReceiver, ChangedFragmentsAreParenthesised) {
   }
 }
 
+// `m!(prefix <fragment> suffix)`, the fragment in an invisible group.
+test::Lexed macro_with_fragment(std::string_view prefix, std::string_view fragment, std::string_view suffix) {
+  test::Lexed src = test::lex_ok("m!");
+  size_t args = src.tokens.open_group(Delimiter::Parenthesis);
+  src.tokens.append(test::tokens(prefix));
+  size_t g = src.tokens.open_group(Delimiter::None);
+  src.tokens.append(test::tokens(fragment));
+  src.tokens.close_group(g);
+  src.tokens.append(test::tokens(suffix));
+  src.tokens.close_group(args);
+  return src;
+}
+
+TEST(ReplaceReceiver, ChangedFragmentsInMacroArgumentsAreParenthesised) {
+  const struct {
+    const char* prefix;
+    const char* fragment;
+    const char* suffix;
+    const char* expected;  // the whole output, when the group became parentheses
+    const char* contents;  // else the contents of the invisible group that stays
+  } cases[] = {
+      {"2 *", "Self::N + 1", "", "m!(2 * (S::N + 1))", nullptr},
+      {"2 *", "self.x + 1", "", "m!(2 * (__self.x + 1))", nullptr},
+      {"", "-Self::N", ".pow(2)", "m!((-S::N).pow(2))", nullptr},
+      {"&", "dyn Tr<Self> + Send", "", "m!(&(dyn Tr<S> + Send))", nullptr},
+      {"x, &", "Self::A | Self::B", "", "m!(x, &(S::A | S::B))", nullptr},
+      {"", "Self { a: 1 }", "", "m!((S { a: 1 }))", nullptr},
+      // One operand as it is: a path, postfix forms, a single tree.
+      {"2 *", "Self::N", "", nullptr, "S::N"},
+      {"2 *", "Self::f(1)", "", nullptr, "S::f(1)"},
+      {"2 *", "self.x.f()[0]?", "", nullptr, "__self.x.f()[0]?"},
+      {"2 *", "[Self::N]", "", nullptr, "[S::N]"},
+      {"", "let y = Self::N", "", nullptr, "let y = S::N"},
+      // Unchanged, though the tokens after it change.
+      {"2 *", "N + 1", "* Self::N", nullptr, "N + 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " " + c.fragment + " " + c.suffix);
+    test::Lexed src = macro_with_fragment(c.prefix, c.fragment, c.suffix);
+    TokenStream out = replace("S", Node::Expr, src);
+    if (c.expected) {
+      EXPECT_TOKENS(out, c.expected);
+      continue;
+    }
+    const Token* group = nullptr;
+    for (const Token& t : out.tokens()) {
+      if (t.is_group(Delimiter::None)) group = &t;
+    }
+    ASSERT_NE(group, nullptr) << out.to_string();
+    EXPECT_TRUE(same_tokens(TokenRange::group_contents(group), test::tokens(c.contents))) << out.to_string();
+  }
+}
+
 TEST(ReplaceReceiver, FieldsKeepTheirVisibility) {
   test::Lexed self_src = test::lex_ok("Struct<T>");
   syntax::TypePath self_path = parse_ok<syntax::TypePath>(self_src);

@@ -35,6 +35,27 @@ struct SelfForms {
   TokenStream bare;
 };
 
+// Whether the changed contents of an invisible group in macro arguments go
+// in parentheses to stay one operand, as a changed expression or type
+// fragment does outside macro arguments. A single tree, a path and a
+// postfix expression (a call, method call, field, index, `?` or `.await`
+// after one operand) are one operand as they are; `let` is none; other
+// fragments (patterns with fields, statements, items) are left as they are.
+bool needs_parentheses(TokenRange contents) {
+  if (contents.tree_count() <= 1) return false;
+  if (Result<syntax::Type> ty = syntax::parse_all<syntax::Type>(contents); ty.ok()) {
+    return !std::holds_alternative<syntax::TypePath>(ty.value().kind);
+  }
+  Result<syntax::Expr> expr = syntax::parse_all<syntax::Expr>(contents);
+  if (!expr.ok()) return false;
+  const auto& kind = expr.value().kind;
+  return !(std::holds_alternative<syntax::ExprPath>(kind) || std::holds_alternative<syntax::ExprLet>(kind) ||
+           std::holds_alternative<syntax::ExprCall>(kind) || std::holds_alternative<syntax::ExprMethodCall>(kind) ||
+           std::holds_alternative<syntax::ExprField>(kind) || std::holds_alternative<syntax::ExprIndex>(kind) ||
+           std::holds_alternative<syntax::ExprTry>(kind) || std::holds_alternative<syntax::ExprAwait>(kind) ||
+           std::holds_alternative<syntax::ExprMacro>(kind));
+}
+
 // Token-level replacement inside macro arguments. Each `Self` gets a copy
 // of its form respanned at that `Self`. Returns the rewritten stream when
 // something changed. Iterative over the flat layout, so nesting depth costs
@@ -43,6 +64,7 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
   struct Frame {
     const Token* end;
     size_t out_group;
+    bool modified_before;
   };
   std::vector<Frame> frames;
   bool modified = false;
@@ -53,9 +75,16 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
   const Token* end = in.end();
   for (;;) {
     while (p == end && !frames.empty()) {
-      out.close_group(frames.back().out_group);
-      end = frames.back().end;
+      const Frame frame = frames.back();
       frames.pop_back();
+      out.close_group(frame.out_group);
+      // A rebuilt invisible group is read as if it were not there.
+      Token& group = out.tokens_mut()[frame.out_group];
+      if (modified && group.delim == Delimiter::None && needs_parentheses(TokenRange::group_contents(&group))) {
+        group.delim = Delimiter::Parenthesis;
+      }
+      modified = modified || frame.modified_before;
+      end = frame.end;
       after_quote = false;
     }
     if (p == end) break;
@@ -63,7 +92,8 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
     const bool lifetime_name = after_quote;
     after_quote = t.is_punct('\'') && t.spacing == Spacing::Joint;
     if (t.is_group()) {
-      frames.push_back({end, out.open_group(t.delim, t.span, t.span_close)});
+      frames.push_back({end, out.open_group(t.delim, t.span, t.span_close), modified});
+      modified = false;
       end = TokenRange::next_tree(p);
       ++p;
       continue;

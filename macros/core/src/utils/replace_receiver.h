@@ -20,8 +20,8 @@ namespace vantrel::utils {
 // group, which the compiler reads as one operand only while it is the
 // compiler's own group; a rebuilt one is read as if it were not there. So a
 // fragment this visitor changes is put in parentheses instead (`2 * $e` with
-// `Self::N + 1` stays `2 * (S::N + 1)`); an unchanged one goes back as it
-// came.
+// `Self::N + 1` stays `2 * (S::N + 1)`), in macro arguments too (where its
+// kind is told by parsing it); an unchanged one goes back as it came.
 //
 //   ReplaceReceiver replace(self_ty);  // `self_ty` must outlive the visitor
 //   replace.visit_generics(generics);
