@@ -2,7 +2,9 @@
 #include "vantrel/derive/methods.h"
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
+#include "syntax/vis.h"
 
 namespace vantrel::derive {
 
