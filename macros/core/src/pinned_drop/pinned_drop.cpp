@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "quote/quote.h"
+#include "syntax/syntax.h"
 #include "token/display.h"
 #include "utils/attrs.h"
 #include "utils/replace_receiver.h"

@@ -3,7 +3,8 @@
 #include "vantrel/derive/drop.h"
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
 
 namespace vantrel::derive {
 
