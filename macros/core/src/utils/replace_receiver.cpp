@@ -24,18 +24,6 @@ bool prepend_underscore_to_self(Token& ident) {
 
 namespace {
 
-// What a `Self` in macro arguments becomes, as printed from the self type.
-// Macro arguments may be expressions, patterns or types, and the expression
-// form of a path (`Struct::<T>`) is valid in all three.
-struct SelfForms {
-  TokenStream expr;  // `Struct::<'a, T>`
-  // For a struct path `Self::V { .. }` when the self type has lifetime
-  // arguments: the type without them (`Struct`) and the arguments to put on
-  // the variant (`::<'a, T>`), as self_to_struct_path does. Empty otherwise.
-  TokenStream bare;
-  TokenStream variant_args;
-};
-
 // Token-level replacement inside macro arguments. Each `Self` gets a copy
 // of its form respanned at that `Self`. Returns the rewritten stream when
 // something changed. Iterative over the flat layout, so nesting depth costs
@@ -182,8 +170,8 @@ void ReplaceReceiver::self_to_struct_path(syntax::Path& path) const {
 }
 
 bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
-  SelfForms forms;
-  {
+  if (!forms_) {
+    SelfForms& forms = forms_.emplace();
     syntax::TypePath expr = *self_ty_;
     add_turbofish(expr.path);
     forms.expr = syntax::to_token_stream(expr);
@@ -196,7 +184,7 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
   }
   TokenStream out;
   out.reserve(tokens.flat_size());
-  if (!rewrite_tokens(tokens.range(), out, forms)) return false;
+  if (!rewrite_tokens(tokens.range(), out, *forms_)) return false;
   tokens = std::move(out);
   ++changes_;
   return true;
