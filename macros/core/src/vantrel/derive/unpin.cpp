@@ -27,10 +27,17 @@ TokenStream auto_unpin(const Context& cx) {
   const syntax::Ident struct_name = format_ident(ident.span, "__", ident);
   const TokenStream& proj_ty_generics = cx.proj_printed.ty_generics;
 
-  syntax::WhereClause where = *generics.where_clause;
-  where.predicates.push(
-      parse_predicate(quote<"#name #generics: _vantrel::__private::Unpin">(struct_name, proj_ty_generics)));
-  const TokenStream full_where = syntax::to_token_stream(where);
+  // The item's where clause with `__Name<..>: Unpin` pushed, as it would
+  // print: `where` (when the item's prints nothing), the item's predicates,
+  // a comma unless they end with one, the bound.
+  const syntax::WhereClause& item_where = *generics.where_clause;
+  TokenStream full_where = cx.item_printed.where_clause;
+  if (full_where.empty()) {
+    syntax::print_keyword(full_where, "where", item_where.where_token);
+  } else if (!item_where.predicates.empty() && !item_where.predicates.trailing()) {
+    syntax::print_punct(full_where, ",", syntax::Punct{});
+  }
+  quote_into<"#name #generics: _vantrel::__private::Unpin">(full_where, struct_name, proj_ty_generics);
 
   std::vector<syntax::Ident> type_params;
   std::vector<syntax::Lifetime> lifetimes;
