@@ -60,6 +60,13 @@ Result<syntax::Item> parse_input(const TokenStream& input) {
 
 }  // namespace
 
+PrintedGenerics::PrintedGenerics(const syntax::Generics& generics, const syntax::WhereClause* where_clause) {
+  syntax::to_tokens(generics, params);
+  syntax::to_tokens(syntax::ImplGenerics{&generics}, impl_generics);
+  syntax::to_tokens(syntax::TypeGenerics{&generics}, ty_generics);
+  if (where_clause) syntax::to_tokens(*where_clause, this->where_clause);
+}
+
 Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const syntax::Visibility& vis,
                               const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind,
                               TokenRange item_tokens) {
@@ -101,6 +108,8 @@ Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const sy
   cx.pinned_drop = args.pinned_drop;
   cx.unpin_mode = args.unpin_mode;
   cx.project_replace = std::move(args.project_replace);
+  cx.item_printed = PrintedGenerics(generics, generics.where_clause ? &*generics.where_clause : nullptr);
+  cx.proj_printed = PrintedGenerics(cx.proj.generics, &cx.proj.where_clause);
   return cx;
 }
 
