@@ -108,16 +108,16 @@ bool starts_with_self(const syntax::Path& path) {
 // `Struct<T>` to the expression form `Struct::<T>`, on every segment.
 void add_turbofish(syntax::Path& path) {
   for (syntax::PathSegment& segment : path.segments) {
-    auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
+    auto* args = get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
     if (args && !args->args.empty() && !args->colon2) args->colon2 = syntax::Punct{};
   }
 }
 
 bool has_lifetime_argument(const syntax::PathArguments& arguments) {
-  const auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&arguments.kind);
+  const auto* args = get_if<syntax::AngleBracketedGenericArguments>(&arguments.kind);
   if (!args) return false;
   for (const syntax::GenericArgument& arg : args->args) {
-    if (std::holds_alternative<syntax::Lifetime>(arg.kind)) return true;
+    if (holds_alternative<syntax::Lifetime>(arg.kind)) return true;
   }
   return false;
 }
@@ -176,7 +176,7 @@ void ReplaceReceiver::self_to_struct_path(syntax::Path& path) const {
   path = self_ty(span).path;
   variant.arguments = std::move(path.segments.items.back().arguments);
   path.segments.items.back().arguments = syntax::PathArguments{};
-  std::get<syntax::AngleBracketedGenericArguments>(variant.arguments.kind).colon2 = syntax::Punct{};
+  get<syntax::AngleBracketedGenericArguments>(variant.arguments.kind).colon2 = syntax::Punct{};
   path.segments.seps.push_back(syntax::Punct{});
   path.segments.push_value(std::move(variant));
 }
@@ -203,7 +203,7 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
 }
 
 void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
-  if (auto* group = std::get_if<syntax::ExprGroup>(&expr.kind)) {
+  if (auto* group = get_if<syntax::ExprGroup>(&expr.kind)) {
     const size_t before = changes_;
     syntax::visit_expr_mut(*this, expr);
     if (changes_ != before) {
@@ -216,13 +216,13 @@ void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
 }
 
 void ReplaceReceiver::visit_type(syntax::Type& ty) {
-  if (auto* path = std::get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
+  if (auto* path = get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
     const Span span = path->path.segments[0].ident.span;
     ty.kind = self_ty(span);
     ++changes_;
     return;
   }
-  if (auto* group = std::get_if<syntax::TypeGroup>(&ty.kind)) {
+  if (auto* group = get_if<syntax::TypeGroup>(&ty.kind)) {
     const size_t before = changes_;
     syntax::visit_type_mut(*this, ty);
     if (changes_ != before) {
@@ -268,7 +268,7 @@ void ReplaceReceiver::visit_path(syntax::Path& path) {
 void ReplaceReceiver::visit_item(syntax::Item& item) {
   // Nested items keep their own `Self` and `self`, except local
   // `macro_rules!` definitions, whose rules expand in this scope.
-  auto* mac = std::get_if<syntax::ItemMacro>(&item.kind);
+  auto* mac = get_if<syntax::ItemMacro>(&item.kind);
   if (mac && mac->mac.path.is_ident("macro_rules")) visit_macro(mac->mac);
 }
 
