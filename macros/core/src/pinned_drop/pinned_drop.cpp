@@ -175,7 +175,14 @@ void expand_impl(syntax::ItemImpl& item) {
   // The user's code moves into a free function that takes the pinned value
   // as `__self`; inside it, `__drop_inner` names an empty local function so
   // that the body cannot call itself through that name.
-  syntax::ImplItemFn inner = *method;
+  // The body moves; the method keeps only its braces and inner attributes,
+  // which both functions carry.
+  syntax::ImplItemFn inner;
+  inner.attrs = method->attrs;
+  inner.vis = method->vis;
+  inner.sig = method->sig;
+  inner.block = std::move(method->block);
+  method->block = syntax::Block{inner.block.brace, inner.block.inner_attrs, {}};
   inner.block.stmts.insert(inner.block.stmts.begin(), parse_generated<syntax::Stmt>(quote<"fn __drop_inner() {}">()));
   inner.sig.ident = syntax::make_ident("__drop_inner");
   inner.sig.generics = item.generics;
@@ -210,7 +217,7 @@ void expand_impl(syntax::ItemImpl& item) {
   syntax::Stmt inner_stmt{syntax::box(syntax::Item{std::move(inner_fn)})};
   const syntax::Ident self_ident = syntax::make_ident("self", receiver.self_token);
   syntax::Stmt call = parse_generated<syntax::Stmt>(quote<"__drop_inner(#self_ident);">(self_ident));
-  method->block.stmts.clear();
+  method->block.stmts.reserve(2);
   method->block.stmts.push_back(std::move(inner_stmt));
   method->block.stmts.push_back(std::move(call));
 }

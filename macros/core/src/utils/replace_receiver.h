@@ -20,8 +20,8 @@ namespace vantrel::utils {
 // group, which the compiler reads as one operand only while it is the
 // compiler's own group; a rebuilt one is read as if it were not there. So a
 // fragment this visitor changes is put in parentheses instead (`2 * $e` with
-// `Self::N + 1` stays `2 * (S::N + 1)`); an unchanged one goes back as it
-// came.
+// `Self::N + 1` stays `2 * (S::N + 1)`), in macro arguments too (where its
+// kind is told by parsing it); an unchanged one goes back as it came.
 //
 //   ReplaceReceiver replace(self_ty);  // `self_ty` must outlive the visitor
 //   replace.visit_generics(generics);
@@ -38,8 +38,9 @@ class ReplaceReceiver : public syntax::VisitMut {
   // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
   void self_to_expr_path(syntax::Path& path) const;
   // The path of a struct expression or pattern: as self_to_expr_path, but
-  // `Self::V` of a self type with lifetime arguments becomes
-  // `Enum::V::<'a, T>`, the one place where rustc accepts them.
+  // `Self::V` of a self type with lifetime arguments becomes `Enum::V`
+  // without arguments, the one form rustc accepts both for an enum and for
+  // a type alias.
   void self_to_struct_path(syntax::Path& path) const;
   // Rewrites `Self` and `self` inside raw tokens; returns whether anything
   // changed (an unchanged stream is left exactly as it was).

@@ -132,8 +132,16 @@ std::array<TokenStream, 3> proj_allowed_lints(const Context& cx) {
 }
 
 TokenStream GenerateTokens::into_tokens(const Context& cx) && {
+  TokenStream unpin = make_unpin_impl(cx);
+  TokenStream drop = make_drop_impl(cx);
+  TokenStream lints = global_allowed_lints();
+  // The constant block's own tokens: its attributes, `const _: () = {`, the
+  // runtime alias and `};`.
+  constexpr size_t kBlockTokens = 64;
   TokenStream out = std::move(outer);
-  out.append(global_allowed_lints());
+  out.reserve(out.flat_size() + lints.flat_size() + inner.flat_size() + unpin.flat_size() + drop.flat_size() +
+              kBlockTokens);
+  out.append(std::move(lints));
   quote_into<
       "#[allow(unused_qualifications)]"
       "#[allow(clippy::semicolon_if_nothing_returned)]"
@@ -145,7 +153,7 @@ TokenStream GenerateTokens::into_tokens(const Context& cx) && {
       "  #inner"
       "  #unpin"
       "  #drop"
-      "};">(out, inner, make_unpin_impl(cx), make_drop_impl(cx));
+      "};">(out, std::move(inner), std::move(unpin), std::move(drop));
   return out;
 }
 

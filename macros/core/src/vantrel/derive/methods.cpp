@@ -1,6 +1,8 @@
 // `project`, `project_ref` and `project_replace` in one inherent impl.
 #include "vantrel/derive/methods.h"
 
+#include <utility>
+
 #include "quote/quote.h"
 #include "syntax/syntax.h"
 
@@ -23,14 +25,14 @@ TokenStream make_proj_impl(const Context& cx, TokenStream project_body, TokenStr
         "#allow_dead_code #[inline]"
         "#vis fn project<#lifetime>(self: _vantrel::__private::Pin<&#lifetime mut Self>,)"
         "  -> #name #proj_ty_generics { unsafe { #body } }">(methods, allow_dead_code, vis, lifetime, cx.proj.mut_name,
-                                                             proj_ty_generics, project_body);
+                                                             proj_ty_generics, std::move(project_body));
   }
   if (!is_enum || cx.project_ref_named) {
     quote_into<
         "#allow_dead_code #[allow(clippy::missing_const_for_fn)] #[inline]"
         "#vis fn project_ref<#lifetime>(self: _vantrel::__private::Pin<&#lifetime Self>,)"
         "  -> #name #proj_ty_generics { unsafe { #body } }">(methods, allow_dead_code, vis, lifetime, cx.proj.ref_name,
-                                                             proj_ty_generics, project_ref_body);
+                                                             proj_ty_generics, std::move(project_ref_body));
   }
   if (const auto span = cx.project_replace.span(); span && (!is_enum || cx.project_replace.ident())) {
     // The signature carries the argument's span, so that errors about it
@@ -50,11 +52,11 @@ TokenStream make_proj_impl(const Context& cx, TokenStream project_body, TokenStr
         "  let __self_ptr: *mut Self = self.get_unchecked_mut();"
         "  let __guard = _vantrel::__private::UnsafeOverwriteGuard::new(__self_ptr, __replacement,);"
         "  #body"
-        "} }">(methods, project_replace_body);
+        "} }">(methods, std::move(project_replace_body));
   }
 
   return quote<"impl #impl_generics #ident #ty_generics #where_clause { #methods }">(
-      split.impl_generics, *cx.item.ident, split.type_generics, split.where_clause, methods);
+      split.impl_generics, *cx.item.ident, split.type_generics, split.where_clause, std::move(methods));
 }
 
 }  // namespace vantrel::derive
