@@ -86,6 +86,8 @@ R call(F& f, void* p) {
 template <template <class> class Ref, class F, class... Ts>
 decltype(auto) visit(F& f, void* p, size_t index) {
   using R = decltype(std::forward<F>(f)(std::declval<Ref<first_t<Ts...>>>()));
+  static_assert((std::is_same_v<R, decltype(std::forward<F>(f)(std::declval<Ref<Ts>>()))> && ...),
+                "the visitor returns different types for different forms");
   static constexpr R (*table[])(F&, void*) = {&call<R, F, Ref<Ts>>...};
   return table[index](f, p);
 }
