@@ -15,7 +15,7 @@ namespace {
 // The Unpin items after the struct or enum path has collected the pinned types.
 TokenStream unpin_of(Prepared& p) {
   derive::GenerateTokens g;
-  Status st = std::holds_alternative<syntax::ItemStruct>(p.item.kind)
+  Status st = holds_alternative<syntax::ItemStruct>(p.item.kind)
                   ? derive::parse_struct(p.context(), p.strukt().fields, g)
                   : derive::parse_enum(p.context(), p.enm().brace, p.enm().variants, g);
   EXPECT_TRUE(st.ok());

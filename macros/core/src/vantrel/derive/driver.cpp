@@ -2,7 +2,6 @@
 // context and assembles the output.
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "quote/quote.h"
 #include "syntax/syntax.h"
@@ -171,7 +170,7 @@ Result<TokenStream> parse_derive(TokenStream input) {
   VT_TRY(item, parse_input(input));
   GenerateTokens generate;
 
-  if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+  if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
     const syntax::TypePath self_ty = self_type(s->ident, s->generics);
     utils::ReplaceReceiver replace(self_ty);
     replace.visit_generics(s->generics);
@@ -180,7 +179,7 @@ Result<TokenStream> parse_derive(TokenStream input) {
     VT_CHECK(parse_struct(cx, s->fields, generate));
     return std::move(generate).into_tokens(cx);
   }
-  if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+  if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
     const syntax::TypePath self_ty = self_type(e->ident, e->generics);
     utils::ReplaceReceiver replace(self_ty);
     replace.visit_generics(e->generics);

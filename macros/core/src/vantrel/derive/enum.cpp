@@ -3,7 +3,6 @@
 #include "vantrel/derive/enum.h"
 
 #include <utility>
-#include <variant>
 
 #include "quote/quote.h"
 #include "syntax/syntax.h"
@@ -43,10 +42,10 @@ Result<VariantFragments> visit_variants(Context& cx, const syntax::Punctuated<sy
   for (const syntax::Variant& variant : variants) {
     const syntax::Ident& v = variant.ident;
     ProjectedFields f;
-    if (std::holds_alternative<syntax::FieldsUnit>(variant.fields.kind)) {
+    if (holds_alternative<syntax::FieldsUnit>(variant.fields.kind)) {
       f.owned_result = proj_own_body(cx, &v, nullptr, {});
     } else {
-      const bool named = std::holds_alternative<syntax::FieldsNamed>(variant.fields.kind);
+      const bool named = holds_alternative<syntax::FieldsNamed>(variant.fields.kind);
       VT_TRY(visited, visit_fields(cx, &v, variant.fields, named ? Delimiter::Brace : Delimiter::Parenthesis));
       f = std::move(visited);
     }

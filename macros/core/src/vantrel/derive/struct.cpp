@@ -2,7 +2,6 @@
 #include "vantrel/derive/struct.h"
 
 #include <utility>
-#include <variant>
 
 #include "quote/quote.h"
 #include "syntax/syntax.h"
@@ -39,9 +38,9 @@ TokenStream name_and_colon(const syntax::Field& field) {
 Status validate_struct(const syntax::Ident& ident, const syntax::Fields& fields) {
   const char* message = "#[vantrel] attribute may not be used on structs with zero fields";
   if (fields.size() != 0) return {};
-  if (const auto* named = std::get_if<syntax::FieldsNamed>(&fields.kind))
+  if (const auto* named = get_if<syntax::FieldsNamed>(&fields.kind))
     return syntax::error_over_group(named->brace, message);
-  if (const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&fields.kind))
+  if (const auto* unnamed = get_if<syntax::FieldsUnnamed>(&fields.kind))
     return syntax::error_over_group(unnamed->paren, message);
   return Error::at(ident.span, message);
 }
@@ -94,7 +93,7 @@ Result<ProjectedFields> visit_fields(Context& cx, const syntax::Ident* variant, 
 Status parse_struct(Context& cx, const syntax::Fields& fields, GenerateTokens& generate) {
   VT_TRY(packed_guard, ensure_not_packed(cx, &fields));
   VT_CHECK(validate_struct(*cx.item.ident, fields));
-  const bool named = std::holds_alternative<syntax::FieldsNamed>(fields.kind);
+  const bool named = holds_alternative<syntax::FieldsNamed>(fields.kind);
   VT_TRY(proj_fields, visit_fields(cx, nullptr, fields, named ? Delimiter::Brace : Delimiter::Parenthesis));
   const ProjectedFields& f = proj_fields;
 

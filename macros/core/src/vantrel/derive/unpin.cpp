@@ -2,7 +2,6 @@
 // on the user's UnsafeUnpin impl (Unsafe), or never (NotUnpin).
 #include "vantrel/derive/unpin.h"
 
-#include <variant>
 #include <vector>
 
 #include "quote/quote.h"
@@ -45,8 +44,8 @@ TokenStream auto_unpin(const Context& cx) {
   std::vector<syntax::Ident> type_params;
   std::vector<syntax::Lifetime> lifetimes;
   for (const syntax::GenericParam& param : generics.params) {
-    if (const auto* t = std::get_if<syntax::TypeParam>(&param.kind)) type_params.push_back(t->ident);
-    if (const auto* l = std::get_if<syntax::LifetimeParam>(&param.kind)) lifetimes.push_back(l->lifetime);
+    if (const auto* t = get_if<syntax::TypeParam>(&param.kind)) type_params.push_back(t->ident);
+    if (const auto* l = get_if<syntax::LifetimeParam>(&param.kind)) lifetimes.push_back(l->lifetime);
   }
   std::vector<syntax::Ident> field_names;
   for (size_t i = 0; i < cx.pinned_field_types.size(); ++i)
