@@ -40,11 +40,11 @@ struct Field {
 };
 
 struct FieldsNamed {
-  Span brace;
+  DelimSpan brace;
   Punctuated<Field> named;  // `,`
 };
 struct FieldsUnnamed {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Field> unnamed;  // `,`
 };
 struct FieldsUnit {};
@@ -108,7 +108,7 @@ struct Signature {
   Span fn_token;
   Ident ident;
   Generics generics;  // the where clause follows the output
-  Span paren;
+  DelimSpan paren;
   Punctuated<FnArg> inputs;  // `,`
   std::optional<Variadic> variadic;
   ReturnType output;
@@ -137,7 +137,7 @@ struct ItemEnum {
   Span enum_token;
   Ident ident;
   Generics generics;
-  Span brace;
+  DelimSpan brace;
   Punctuated<Variant> variants;  // `,`
 };
 
@@ -203,7 +203,7 @@ struct ItemForeignMod {
   std::vector<Attribute> attrs;
   std::optional<Span> unsafety;
   Abi abi;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<ForeignItem> items;
 };
@@ -269,7 +269,7 @@ struct ItemImpl {
   std::optional<Span> constness;  // `impl const Trait for`
   std::optional<ImplTrait> trait_;
   Box<Type> self_ty;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<ImplItem> items;
 };
@@ -285,7 +285,7 @@ struct ItemMacro {
 struct Item;
 // `{ items }` of an inline module.
 struct ModContent {
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Item> items;
 };
@@ -373,7 +373,7 @@ struct ItemTrait {
   Generics generics;
   std::optional<Punct> colon;
   Punctuated<TypeParamBound> supertraits;  // `+`
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<TraitItem> items;
 };
@@ -431,7 +431,7 @@ struct UseGlob {
   Punct star;
 };
 struct UseGroup {
-  Span brace;
+  DelimSpan brace;
   Punctuated<UseTree> items;  // `,`
 };
 struct UseTree {

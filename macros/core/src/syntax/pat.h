@@ -47,7 +47,7 @@ struct PatOr {
 
 struct PatParen {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Box<Pat> pat;
 };
 
@@ -67,7 +67,7 @@ struct PatRest {
 
 struct PatSlice {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -85,14 +85,14 @@ struct PatStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span brace;
+  DelimSpan brace;
   Punctuated<FieldPat> fields;  // `,`
   std::optional<PatRest> rest;
 };
 
 struct PatTuple {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -101,7 +101,7 @@ struct PatTupleStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Pat> elems;  // `,`
 };
 

@@ -25,7 +25,7 @@ struct Abi {
 
 // `[T; N]`
 struct TypeArray {
-  Span bracket;
+  DelimSpan bracket;
   Box<Type> elem;
   Punct semi;
   Box<Expr> len;
@@ -54,7 +54,7 @@ struct TypeBareFn {
   std::optional<Span> unsafety;
   std::optional<Abi> abi;
   Span fn_token;
-  Span paren;
+  DelimSpan paren;
   Punctuated<BareFnArg> inputs;  // `,`
   std::optional<BareVariadic> variadic;
   ReturnType output;
@@ -62,7 +62,7 @@ struct TypeBareFn {
 
 // A type in an invisible group (from a macro_rules `$t:ty`).
 struct TypeGroup {
-  Span group;
+  DelimSpan group;
   Box<Type> elem;
 };
 
@@ -84,7 +84,7 @@ struct TypeNever {
 };
 
 struct TypeParen {
-  Span paren;
+  DelimSpan paren;
   Box<Type> elem;
 };
 
@@ -110,7 +110,7 @@ struct TypeReference {
 };
 
 struct TypeSlice {
-  Span bracket;
+  DelimSpan bracket;
   Box<Type> elem;
 };
 
@@ -122,7 +122,7 @@ struct TypeTraitObject {
 
 // `(A, B)`, `(A,)`, `()`
 struct TypeTuple {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Type> elems;  // `,`
 };
 

@@ -1,9 +1,10 @@
 #include "utils/replace_receiver.h"
 
-#include "utils/respan.h"
-
 #include <utility>
 #include <vector>
+
+#include "syntax/syntax.h"
+#include "utils/respan.h"
 
 namespace vantrel::utils {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "syntax/syntax.h"
+#include "syntax/visit_mut.h"
 #include "token/token.h"
 
 namespace vantrel::utils {

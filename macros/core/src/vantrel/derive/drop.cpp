@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
 
 namespace vantrel::derive {
 

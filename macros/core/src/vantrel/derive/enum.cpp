@@ -15,9 +15,9 @@
 
 namespace vantrel::derive {
 
-Status validate_enum(Span brace, const syntax::Punctuated<syntax::Variant>& variants) {
+Status validate_enum(const syntax::DelimSpan& brace, const syntax::Punctuated<syntax::Variant>& variants) {
   if (variants.empty())
-    return Error::over_group(brace, "#[vantrel] attribute may not be used on enums without variants");
+    return syntax::error_over_group(brace, "#[vantrel] attribute may not be used on enums without variants");
   bool has_field = false;
   for (const syntax::Variant& variant : variants) {
     if (variant.discriminant) {
@@ -62,7 +62,7 @@ Result<VariantFragments> visit_variants(Context& cx, const syntax::Punctuated<sy
   return out;
 }
 
-Status parse_enum(Context& cx, Span brace, const syntax::Punctuated<syntax::Variant>& variants,
+Status parse_enum(Context& cx, const syntax::DelimSpan& brace, const syntax::Punctuated<syntax::Variant>& variants,
                   GenerateTokens& generate) {
   if (cx.project_replace.kind() == args::ProjReplace::DefaultName) {
     return Error::at(*cx.project_replace.span(), "`project_replace` argument requires a value when used on enums");

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
+#include "syntax/vis.h"
 
 namespace vantrel::derive {
 

@@ -40,9 +40,9 @@ Status validate_struct(const syntax::Ident& ident, const syntax::Fields& fields)
   const char* message = "#[vantrel] attribute may not be used on structs with zero fields";
   if (fields.size() != 0) return {};
   if (const auto* named = std::get_if<syntax::FieldsNamed>(&fields.kind))
-    return Error::over_group(named->brace, message);
+    return syntax::error_over_group(named->brace, message);
   if (const auto* unnamed = std::get_if<syntax::FieldsUnnamed>(&fields.kind))
-    return Error::over_group(unnamed->paren, message);
+    return syntax::error_over_group(unnamed->paren, message);
   return Error::at(ident.span, message);
 }
 

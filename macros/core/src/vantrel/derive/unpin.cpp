@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
+#include "syntax/parse_stream.h"
+#include "syntax/vis.h"
 
 namespace vantrel::derive {
 
