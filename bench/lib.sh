@@ -7,21 +7,7 @@ DEBIAN_CARGO=(--offline
   --config 'source.crates-io.replace-with="debian"'
   --config 'source.debian.directory="/usr/share/cargo/registry"')
 
-# Installs the listed Debian packages when missing (as root), else fails.
-need_packages() {
-  local missing=() p status
-  for p in "$@"; do
-    status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
-    [[ "$status" == *"ok installed"* ]] || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  if [[ "$(id -u)" != 0 ]]; then
-    echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source "$BENCH_ROOT/scripts/packages.sh"
 
 # The machine line of RESULTS.md.
 machine_line() {

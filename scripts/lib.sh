@@ -19,24 +19,7 @@ logged() {
   fi
 }
 
-# need_packages PACKAGE...: installs the missing ones as root, else fails
-# naming them. Does nothing where there is no dpkg.
-need_packages() {
-  command -v dpkg-query >/dev/null || return 0
-  local missing=() p status
-  for p in "$@"; do
-    status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
-    [[ "$status" == *"ok installed"* ]] || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  if [[ "$(id -u)" != 0 ]]; then
-    echo "error: missing packages: ${missing[*]} (run as root to install them)" >&2
-    exit 1
-  fi
-  echo "installing ${missing[*]}"
-  logged apt-update apt-get update
-  logged apt-install env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source "$ROOT/scripts/packages.sh"
 
 # cargo_summary LOG...: one line with the sums of the test results that
 # cargo printed to the LOGs (every test binary and doctest run), then every

@@ -1,8 +1,8 @@
 //! `macro_rules!` fragments in a `#[pinned_drop]` body keep their meaning
-//! when the rewriting of `Self` and `self` changes them: a changed `expr`,
-//! `ty` or `pat` fragment is parenthesised where it stood in an invisible
-//! group, a changed `path` stays one path, and an unchanged fragment goes
-//! back as the compiler's own group. Each row of the table records what one
+//! when the rewriting of `Self` and `self` changes them, also inside macro
+//! arguments: a changed `expr`, `ty` or `pat` fragment is parenthesised
+//! where it stood in an invisible group, a changed `path` stays one path,
+//! and an unchanged fragment goes back as the compiler's own group. Each row of the table records what one
 //! use of a fragment evaluated to; the unchanged twin of every changed row
 //! shows the value the grouping must give.
 
@@ -69,6 +69,15 @@ macro_rules! probe {
                     _ => 0,
                 };
                 record("path pat", path_pat);
+                // The same fragments inside macro arguments.
+                record("expr in vec!", vec![2 * $e][0]);
+                record("plain expr in vec!", vec![2 * $plain_e][0]);
+                record("expr in matches!", matches!(2 * $e, 8) as i64);
+                record("expr in format!", format!("{}", 2 * $e).parse().unwrap());
+                record("ty in vec!", vec![size_of::<&$t>()][0] as i64);
+                record("pat in matches!", matches!(&4, &$p) as i64);
+                record("path in vec!", vec![2 * $path][0]);
+                assert_eq!(2 * $e, 2 * $plain_e);
             }
         }
     };
@@ -103,6 +112,13 @@ fn changed_fragments_keep_their_grouping() {
             ("path", 6),
             ("plain path", 8),
             ("path pat", 1),
+            ("expr in vec!", 8),
+            ("plain expr in vec!", 8),
+            ("expr in matches!", 1),
+            ("expr in format!", 8),
+            ("ty in vec!", 2 * size_of::<usize>() as i64),
+            ("pat in matches!", 1),
+            ("path in vec!", 6),
         ]
     );
 }

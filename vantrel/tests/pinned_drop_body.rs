@@ -192,3 +192,67 @@ fn self_variants_of_an_enum_with_lifetime_type_and_const_parameters() {
     });
     assert_eq!(*log.borrow(), ["sum 6 of 3", "sum 80 of 2", "2 and 2"]);
 }
+
+// The self type of the impl is a type alias with lifetime arguments:
+// `Self::Variant { .. }` compiles there as it does for the enum itself.
+#[vantrel(PinnedDrop)]
+enum Listed<'a, T: Copy + Into<u64>, const N: usize> {
+    Named { log: &'a Log, items: [T; N] },
+    Tuple(&'a Log, #[pin] [T; N]),
+}
+type Pair<'a, T, const N: usize> = Listed<'a, T, N>;
+
+#[pinned_drop]
+impl<'a, T: Copy + Into<u64>, const N: usize> PinnedDrop for Pair<'a, T, N> {
+    fn drop(self: Pin<&mut Self>) {
+        let (log, items) = match &*self {
+            Self::Named { log, items } => (*log, *items),
+            Self::Tuple(log, items) => (*log, *items),
+        };
+        let rebuilt = Self::Named { log, items };
+        let copied = if let Self::Named { items: copied, .. } = &rebuilt {
+            copied
+        } else {
+            unreachable!()
+        };
+        let sum: u64 = copied.iter().map(|&x| x.into()).sum();
+        let named = matches!(&*self, Self::Named { .. });
+        log.borrow_mut()
+            .push(format!("{} {}", sum, if named { "named" } else { "tuple" }));
+        std::mem::forget(rebuilt);
+    }
+}
+
+#[vantrel(PinnedDrop)]
+struct Held<'a, T: Copy + Into<u64>> {
+    log: &'a Log,
+    #[pin]
+    item: T,
+}
+type HeldBy<'a, T> = Held<'a, T>;
+
+#[pinned_drop]
+impl<'a, T: Copy + Into<u64>> PinnedDrop for HeldBy<'a, T> {
+    fn drop(self: Pin<&mut Self>) {
+        let Self { log, item } = &*self;
+        let again = Self { log, item: *item };
+        log.borrow_mut()
+            .push(format!("held {}", again.item.into() + 1));
+        std::mem::forget(again);
+    }
+}
+
+#[test]
+fn self_variants_through_a_type_alias_with_lifetime_arguments() {
+    let log = Log::default();
+    drop(Pair::Named {
+        log: &log,
+        items: [1_u8, 2],
+    });
+    drop(Pair::Tuple(&log, [30_u16, 40]));
+    drop(Held {
+        log: &log,
+        item: 6_u8,
+    });
+    assert_eq!(*log.borrow(), ["3 named", "70 tuple", "held 7"]);
+}

@@ -382,7 +382,7 @@ TEST(ExpandImpl, KeepsTheUsersPinPathAndNamesTheConcreteType) {
        "    #[allow(clippy::needless_pass_by_value)]"
        "    fn __drop_inner<'a, T>(__self: Pin<&'a mut E<'a, T>>) -> () {"
        "      fn __drop_inner() {}"
-       "      if let E::A::<'a, T> { x } = &*__self { m!(__self, E::<'a, T>::B) }"
+       "      if let E::A { x } = &*__self { m!(__self, E::<'a, T>::B) }"
        "    }"
        "    __drop_inner(self);"
        "  }"

@@ -194,6 +194,47 @@ TEST(QuoteInterpolation, NameUsedTwiceTakesOneArgument) {
   EXPECT_EQ(DynamicTemplate("#a #b #a").arity(), 2u);
 }
 
+// A stream given up by the caller moves into the output only where its name
+// occurs once outside repetitions; every other use copies, so each
+// occurrence still sees every token.
+TEST(QuoteInterpolation, GivenUpStreamsMoveOnlyWhenUsedOnce) {
+  struct Info {
+    const char* text;
+    uint64_t plain;
+    uint64_t repeated;
+  };
+  const Info infos[] = {
+      {"#a #b", 0b11, 0b00},         {"#a #b #a", 0b11, 0b01},        {"#(#xs #a)*", 0b00, 0b11},
+      {"#a #(#xs #a)*", 0b01, 0b11}, {"#a #(#xs)* #b", 0b101, 0b010},
+  };
+  for (const Info& c : infos) {
+    const quote_detail::TemplateInfo info = quote_detail::compile_template(c.text, nullptr);
+    EXPECT_EQ(info.plain, c.plain) << c.text;
+    EXPECT_EQ(info.repeated, c.repeated) << c.text;
+  }
+
+  TokenStream once = idents({"x", "y"}, Span{5});
+  TokenStream kept = idents({"k"}, Span{6});
+  TokenStream out = idents({"head"}, Span{7});
+  quote_into<"[#once] #kept">(out, std::move(once), kept);
+  EXPECT_EQ(shape(out), "head [ x y ] k");
+  EXPECT_EQ(spans(out), (std::vector<uint32_t>{7, 0, 5, 5, 6}));
+  EXPECT_TRUE(once.empty());        // moved
+  EXPECT_EQ(kept.flat_size(), 1u);  // an lvalue is copied
+
+  TokenStream twice = idents({"x", "y"}, Span{5});
+  EXPECT_EQ(shape(quote<"#twice; #twice">(std::move(twice))), "x y ; x y");
+  EXPECT_EQ(twice.flat_size(), 2u);
+
+  TokenStream plain = idents({"p"}, Span{5});
+  std::vector<Token> xs = {make_ident("a"), make_ident("b")};
+  EXPECT_EQ(shape(quote<"#(#xs #plain),*">(xs, std::move(plain))), "a p , b p");
+  EXPECT_EQ(plain.flat_size(), 1u);
+
+  // A temporary is given up too.
+  EXPECT_EQ(shape(quote<"{ #t }">(idents({"tmp"}, Span{5}))), "{ tmp }");
+}
+
 TEST(QuoteInterpolation, PunctuationBeforeInterpolationIsAlone) {
   TokenStream lt;
   lt.lifetime("pin");

@@ -24,7 +24,7 @@ std::string kinds_list(const Punctuated<Pat>& list) {
 }
 
 std::string kinds(const Pat& p) {
-  return std::visit(
+  return visit(
       [](const auto& n) -> std::string {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, PatIdent>) {
@@ -226,7 +226,7 @@ TEST(SyntaxPat, ErrorsAndTheirPlacement) {
       {"fn", "expected pattern", "fn"},
       {"+", "expected pattern", "+"},
       {"(a b)", "expected `,`", "b"},
-      {"S { 0 }", "expected `:`", "{ 0 }"},
+      {"S { 0 }", "expected `:`", "}"},
       {"S { .., a }", "unexpected token, expected `}`", ","},
       {"ref 1", "expected identifier", "1"},
       {"x @", "unexpected end of input, expected pattern", "<call site>"},

@@ -110,12 +110,12 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Expr, "m!([self], {Self: self})", "m!([__self], {Struct::<T>: __self})"},
       // In macro arguments (expressions, patterns or types alike) `Self` takes
       // the expression form, which rustc accepts in all three; struct paths
-      // put lifetime arguments on the variant as outside macros.
+      // of a self type with lifetime arguments take none, as outside macros.
       {Node::Expr, "matches!(x, Self::V { .. } | Self::W(_) | Self::U)",
        "matches!(x, E::<T>::V { .. } | E::<T>::W(_) | E::<T>::U)", "E<T>"},
       {Node::Expr, "matches!(x, Self::V { .. } | Self::W(_))", "matches!(x, E::V { .. } | E::W(_))", "E"},
       {Node::Expr, "m!(Self::V { a }, Self::V(b), Self::new(), Self { c })",
-       "m!(E::V::<'a, T> { a }, E::<'a, T>::V(b), E::<'a, T>::new(), E::<'a, T> { c })", "E<'a, T>"},
+       "m!(E::V { a }, E::<'a, T>::V(b), E::<'a, T>::new(), E::<'a, T> { c })", "E<'a, T>"},
       {Node::Expr, "m!(Self::V::W {}, Self::V)", "m!(E::<'a>::V::W {}, E::<'a>::V)", "E<'a>"},
       {Node::Expr, "m!(Self)", "m!(a::B::<C>::E::<'a>)", "a::B<C>::E<'a>"},
       {Node::Expr, "m!(self::f())", "m!(__self::f())"},
@@ -130,11 +130,13 @@ TEST(ReplaceReceiver, RewritesSelfAndSelfValueInEveryPosition) {
       {Node::Pat, "Self::A | Self::B(_)", "<Struct<T>>::A | Struct::<T>::B(_)"},
       {Node::Pat, "Self(a, Self::V { b })", "Struct::<T>(a, Struct::<T>::V { b })"},
       {Node::Pat, "m!(Self)", "m!(Struct::<T>)"},
-      // Lifetime arguments go on the variant of a struct path (rustc refuses
-      // them on the enum there), elsewhere on the type as for any path.
-      {Node::Expr, "Self::V { a }", "E::V::<'a, T, N> { a }", "E<'a, T, N>"},
-      {Node::Pat, "Self::V { a, .. }", "E::V::<'a, T, N> { a, .. }", "E<'a, T, N>"},
-      {Node::Pat, "Self::V { a }", "m::E::V::<'_> { a }", "m::E<'_>"},
+      // With lifetime arguments a variant's struct path takes no arguments
+      // (rustc refuses them on an enum's segment there and on the variant of
+      // a type alias), other paths take them on the type as for any path.
+      {Node::Expr, "Self::V { a }", "E::V { a }", "E<'a, T, N>"},
+      {Node::Pat, "Self::V { a, .. }", "E::V { a, .. }", "E<'a, T, N>"},
+      {Node::Pat, "Self::V { a }", "m::E::V { a }", "m::E<'_>"},
+      {Node::Pat, "Self::V { a }", "Alias::V { a }", "Alias<'a, T>"},
       {Node::Expr, "Self { a }", "S::<'a, T, N> { a }", "S<'a, T, N>"},
       {Node::Pat, "Self { a }", "S::<'a> { a }", "S<'a>"},
       {Node::Pat, "Self::V(x)", "E::<'a, T, N>::V(x)", "E<'a, T, N>"},
@@ -201,6 +203,59 @@ TEST(ReplaceReceiver, ChangedFragmentsAreParenthesised) {
       EXPECT_TRUE(group->is_group(Delimiter::None)) << out.to_string();
       EXPECT_TRUE(same_tokens(TokenRange::group_contents(group), test::tokens(c.fragment)));
     }
+  }
+}
+
+// `m!(prefix <fragment> suffix)`, the fragment in an invisible group.
+test::Lexed macro_with_fragment(std::string_view prefix, std::string_view fragment, std::string_view suffix) {
+  test::Lexed src = test::lex_ok("m!");
+  size_t args = src.tokens.open_group(Delimiter::Parenthesis);
+  src.tokens.append(test::tokens(prefix));
+  size_t g = src.tokens.open_group(Delimiter::None);
+  src.tokens.append(test::tokens(fragment));
+  src.tokens.close_group(g);
+  src.tokens.append(test::tokens(suffix));
+  src.tokens.close_group(args);
+  return src;
+}
+
+TEST(ReplaceReceiver, ChangedFragmentsInMacroArgumentsAreParenthesised) {
+  const struct {
+    const char* prefix;
+    const char* fragment;
+    const char* suffix;
+    const char* expected;  // the whole output, when the group became parentheses
+    const char* contents;  // else the contents of the invisible group that stays
+  } cases[] = {
+      {"2 *", "Self::N + 1", "", "m!(2 * (S::N + 1))", nullptr},
+      {"2 *", "self.x + 1", "", "m!(2 * (__self.x + 1))", nullptr},
+      {"", "-Self::N", ".pow(2)", "m!((-S::N).pow(2))", nullptr},
+      {"&", "dyn Tr<Self> + Send", "", "m!(&(dyn Tr<S> + Send))", nullptr},
+      {"x, &", "Self::A | Self::B", "", "m!(x, &(S::A | S::B))", nullptr},
+      {"", "Self { a: 1 }", "", "m!((S { a: 1 }))", nullptr},
+      // One operand as it is: a path, postfix forms, a single tree.
+      {"2 *", "Self::N", "", nullptr, "S::N"},
+      {"2 *", "Self::f(1)", "", nullptr, "S::f(1)"},
+      {"2 *", "self.x.f()[0]?", "", nullptr, "__self.x.f()[0]?"},
+      {"2 *", "[Self::N]", "", nullptr, "[S::N]"},
+      {"", "let y = Self::N", "", nullptr, "let y = S::N"},
+      // Unchanged, though the tokens after it change.
+      {"2 *", "N + 1", "* Self::N", nullptr, "N + 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " " + c.fragment + " " + c.suffix);
+    test::Lexed src = macro_with_fragment(c.prefix, c.fragment, c.suffix);
+    TokenStream out = replace("S", Node::Expr, src);
+    if (c.expected) {
+      EXPECT_TOKENS(out, c.expected);
+      continue;
+    }
+    const Token* group = nullptr;
+    for (const Token& t : out.tokens()) {
+      if (t.is_group(Delimiter::None)) group = &t;
+    }
+    ASSERT_NE(group, nullptr) << out.to_string();
+    EXPECT_TRUE(same_tokens(TokenRange::group_contents(group), test::tokens(c.contents))) << out.to_string();
   }
 }
 
@@ -272,9 +327,9 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
       {Node::Expr, "Self::V", "<Struct<T>>::V", "SSSSSSuuu"},
       {Node::Pat, "Self::V(x)", "Struct::<T>::V(x)", "SccSSSccu.."},
       {Node::Expr, "m!(Self::X)", "m!(Struct::<T>::X)", "uuuSSSSSSuuu"},
-      {Node::Expr, "m!(Self::V {})", "m!(E::V::<'a> {})", "uuuSuuuSSSSSSu", "E<'a>"},
+      {Node::Expr, "m!(Self::V {})", "m!(E::V {})", "uuuSuuuu", "E<'a>"},
       {Node::Expr, "m!(self)", "m!(__self)", "uuuu"},
-      {Node::Expr, "Self::V { a }", "E::V::<'a> { a }", "SccuccSSSSuu", "E<'a>"},
+      {Node::Expr, "Self::V { a }", "E::V { a }", "Sccuuu", "E<'a>"},
   };
   for (const SpanCase& c : cases) {
     test::Lexed src = test::lex_ok(c.input);

@@ -2,8 +2,11 @@
 
 #include "token/error.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 namespace quote_detail {
@@ -85,6 +88,11 @@ class Runner {
     switch (a.kind) {
       case Arg::Kind::Empty: return;
       case Arg::Kind::Stream: out_.append(*static_cast<const TokenStream*>(a.obj)); return;
+      case Arg::Kind::Moved:
+        // The caller gave up this stream (a temporary or std::move), and its
+        // name occurs once: its tokens move.
+        out_.append(std::move(*const_cast<TokenStream*>(static_cast<const TokenStream*>(a.obj))));
+        return;
       case Arg::Kind::Range: {
         const Token* b = static_cast<const Token*>(a.obj);
         toks_.insert(toks_.end(), b, b + a.len);
@@ -157,9 +165,30 @@ class Runner {
   std::vector<Token>& toks_;
 };
 
+// Room for the template's tokens and the interpolated streams, ranges and
+// tokens, made once and geometrically, so that many small expansions into one
+// stream stay linear.
+void make_room(const Arg* args, size_t nargs, size_t tokens, std::vector<Token>& toks) {
+  size_t need = toks.size() + tokens;
+  for (size_t i = 0; i < nargs; ++i) {
+    switch (args[i].kind) {
+      case Arg::Kind::Stream:
+      case Arg::Kind::Moved: need += static_cast<const TokenStream*>(args[i].obj)->flat_size(); break;
+      case Arg::Kind::Range: need += args[i].len; break;
+      case Arg::Kind::Tok: need += 1; break;
+      case Arg::Kind::Empty:
+      case Arg::Kind::Custom:
+      case Arg::Kind::List: break;
+    }
+  }
+  if (need > toks.capacity()) toks.reserve(std::max(need, 2 * toks.capacity()));
+}
+
 }  // namespace
 
-void expand(const Op* ops, size_t count, const char* text, const Arg* args, Span span, TokenStream& out) {
+void expand(const Op* ops, size_t count, const char* text, const Arg* args, size_t nargs, size_t tokens, Span span,
+            TokenStream& out) {
+  make_room(args, nargs, tokens, out.tokens_mut());
   Runner(ops, text, span, out).run(0, count, args);
 }
 

@@ -59,6 +59,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "quote/template.h"
@@ -82,7 +83,9 @@ namespace quote_detail {
 // which outlive the expansion. Trivial, so that arrays of it cost nothing
 // to declare; `Arg{}` is the empty value.
 struct Arg {
-  enum class Kind : uint8_t { Empty, Stream, Range, Tok, Custom, List };
+  // Moved: a TokenStream the template uses once, whose tokens move into
+  // the output.
+  enum class Kind : uint8_t { Empty, Stream, Moved, Range, Tok, Custom, List };
   using EmitFn = void (*)(const void*, TokenStream&);
   using AtFn = Arg (*)(const void*, size_t);
   Kind kind;
@@ -204,6 +207,20 @@ Arg make_arg(const T& v) {
   return a;
 }
 
+// `make_arg`, except that a temporary or moved TokenStream whose name
+// occurs once in the template (`Move`) gives up its tokens.
+template <bool Move, class V>
+Arg bind_arg(V&& v) {
+  if constexpr (Move && std::is_same_v<V, TokenStream>) {
+    Arg a{};
+    a.kind = Arg::Kind::Moved;
+    a.obj = &v;
+    return a;
+  } else {
+    return make_arg(static_cast<const std::remove_reference_t<V>&>(v));
+  }
+}
+
 // The arguments whose type is always a list, as a bit set.
 template <class... A>
 constexpr uint64_t list_mask() {
@@ -214,8 +231,11 @@ constexpr uint64_t list_mask() {
 }
 
 // Runs compiled operations, appending to `out`; every template token gets
-// `span`. Throws InternalError on misuse found while expanding.
-void expand(const Op* ops, size_t count, const char* text, const Arg* args, Span span, TokenStream& out);
+// `span`. `tokens` is the template's own token count outside repetitions
+// (TemplateInfo::tokens): with the sizes of the `nargs` arguments, room is
+// made in `out` once. Throws InternalError on misuse found while expanding.
+void expand(const Op* ops, size_t count, const char* text, const Arg* args, size_t nargs, size_t tokens, Span span,
+            TokenStream& out);
 
 [[noreturn]] void arity_error(size_t expected, size_t given);
 void check_identifier(std::string_view name);
@@ -233,15 +253,22 @@ struct Compiled {
   }();
 };
 
+template <TemplateText T, size_t... I, class... A>
+void quote_bound(TokenStream& out, Span span, std::index_sequence<I...>, A&&... args) {
+  using C = Compiled<T>;
+  constexpr uint64_t movable = C::info.plain & ~C::info.repeated;
+  const Arg bound[] = {bind_arg<((movable >> I) & 1) != 0>(std::forward<A>(args))..., Arg{}};
+  expand(C::ops.ops, C::info.ops, T.chars, bound, sizeof...(A), C::info.tokens, span, out);
+}
+
 template <TemplateText T, class... A>
-void quote_impl(TokenStream& out, Span span, const A&... args) {
+void quote_impl(TokenStream& out, Span span, A&&... args) {
   using C = Compiled<T>;
   static_assert(sizeof...(A) == C::info.vars,
                 "quote: the number of arguments must equal the number of distinct #names in the template");
   static_assert((C::info.plain & list_mask<A...>()) == 0,
                 "quote: a list argument is interpolated outside a repetition #(...)*");
-  const Arg bound[] = {make_arg(args)..., Arg{}};
-  expand(C::ops.ops, C::info.ops, T.chars, bound, span, out);
+  quote_bound<T>(out, span, std::index_sequence_for<A...>{}, std::forward<A>(args)...);
 }
 
 inline void append_piece(std::string& s, std::string_view piece) { s += piece; }
@@ -255,33 +282,34 @@ requires std::is_integral_v<I> &&
 }  // namespace quote_detail
 
 // Expands template T with the call-site span on its tokens.
+// A TokenStream passed as a temporary or with std::move, whose name occurs
+// once outside repetitions, is moved into the output rather than copied (so
+// no other argument of the same call may be a range into it).
 template <TemplateText T, class... A>
-TokenStream quote(const A&... args) {
+TokenStream quote(A&&... args) {
   TokenStream out;
-  out.reserve(quote_detail::Compiled<T>::info.tokens);
-  quote_detail::quote_impl<T>(out, Span::call_site(), args...);
+  quote_detail::quote_impl<T>(out, Span::call_site(), std::forward<A>(args)...);
   return out;
 }
 
 // Expands template T with `span` on its tokens.
 template <TemplateText T, class... A>
-TokenStream quote_spanned(Span span, const A&... args) {
+TokenStream quote_spanned(Span span, A&&... args) {
   TokenStream out;
-  out.reserve(quote_detail::Compiled<T>::info.tokens);
-  quote_detail::quote_impl<T>(out, span, args...);
+  quote_detail::quote_impl<T>(out, span, std::forward<A>(args)...);
   return out;
 }
 
 // Appends the expansion of T (call-site span) to `out`.
 template <TemplateText T, class... A>
-void quote_into(TokenStream& out, const A&... args) {
-  quote_detail::quote_impl<T>(out, Span::call_site(), args...);
+void quote_into(TokenStream& out, A&&... args) {
+  quote_detail::quote_impl<T>(out, Span::call_site(), std::forward<A>(args)...);
 }
 
 // Appends the expansion of T (with `span` on its tokens) to `out`.
 template <TemplateText T, class... A>
-void quote_spanned_into(TokenStream& out, Span span, const A&... args) {
-  quote_detail::quote_impl<T>(out, span, args...);
+void quote_spanned_into(TokenStream& out, Span span, A&&... args) {
+  quote_detail::quote_impl<T>(out, span, std::forward<A>(args)...);
 }
 
 // A template compiled at run time, for tools and tests; the same syntax and
@@ -296,7 +324,7 @@ class DynamicTemplate {
   void expand_into(TokenStream& out, Span span, const A&... args) const {
     if (sizeof...(A) != info_.vars) quote_detail::arity_error(info_.vars, sizeof...(A));
     const quote_detail::Arg bound[] = {quote_detail::make_arg(args)..., quote_detail::Arg{}};
-    quote_detail::expand(ops_.data(), ops_.size(), text_.data(), bound, span, out);
+    quote_detail::expand(ops_.data(), ops_.size(), text_.data(), bound, sizeof...(A), info_.tokens, span, out);
   }
   template <class... A>
   TokenStream expand(const A&... args) const {

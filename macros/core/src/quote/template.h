@@ -45,10 +45,11 @@ struct Op {
 };
 
 struct TemplateInfo {
-  uint32_t ops = 0;     // number of operations
-  uint32_t vars = 0;    // number of distinct names = number of arguments
-  uint32_t tokens = 0;  // tokens written outside repetitions, for reserving
-  uint64_t plain = 0;   // bit i set when argument i occurs outside every repetition
+  uint32_t ops = 0;       // number of operations
+  uint32_t vars = 0;      // number of distinct names = number of arguments
+  uint32_t tokens = 0;    // tokens written outside repetitions, for reserving
+  uint64_t plain = 0;     // bit i set when argument i occurs outside every repetition
+  uint64_t repeated = 0;  // bit i set when argument i occurs twice or more, or in a repetition
 };
 
 // Limits of one template; exceeding one is a template error.
@@ -266,6 +267,7 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
       size_t len = i - name;
       size_t var = 0;
       while (var < info.vars && s.substr(names_pos[var], names_len[var]) != s.substr(name, len)) ++var;
+      const bool seen = var < info.vars;
       if (var == info.vars) {
         if (info.vars == kMaxVars) template_error_too_many_names(s, start);
         names_pos[var] = name;
@@ -275,6 +277,7 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
       size_t op = emit(OpCode::Var, name, len, 0);
       if (out) out[op].var = static_cast<uint32_t>(var);
       if (reps_open == 0) info.plain |= uint64_t{1} << var;
+      if (seen || reps_open > 0) info.repeated |= uint64_t{1} << var;
       for (size_t d = 0; d < depth; ++d) stack[d].vars |= uint64_t{1} << var;
       continue;
     }

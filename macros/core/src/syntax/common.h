@@ -4,8 +4,8 @@
 //
 // Nodes keep every token the user wrote. A keyword is kept as its `Span`
 // (its text is implied by the field), punctuation as a `Punct` holding the
-// span of each of its characters, a delimited group as the `Span` of its
-// delimiters, identifiers and literals as `Token` copies.
+// span of each of its characters, a delimited group as the `DelimSpan` of
+// its delimiters, identifiers and literals as `Token` copies.
 #pragma once
 
 #include <array>
@@ -17,10 +17,11 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "syntax/forward.h"
+#include "syntax/sum.h"
+#include "token/error.h"
 #include "token/token.h"
 
 namespace vantrel::syntax {
@@ -93,33 +94,24 @@ extern template class Box<Pat>;
 extern template class Box<Item>;
 extern template class Box<UseTree>;
 
-// Whether T is one of the alternatives of the std::variant V.
-template <class V, class T>
-inline constexpr bool is_alternative_v = false;
-template <class... Ts, class T>
-inline constexpr bool is_alternative_v<std::variant<Ts...>, T> = (std::is_same_v<T, Ts> || ...);
-
-// A sum node (a struct whose `kind` is a std::variant of its forms)
-// declares its special members out of line (defined in the *_nodes.cpp files, where
-// the variant's copy and destruction are compiled once) and converts from
-// any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
-// The form is named by its type (in_place_type), which spares every
-// construction the variant's overload resolution over all its alternatives.
-#define VT_SUM_NODE(X)                                                                              \
-  X();                                                                                              \
-  X(const X&);                                                                                      \
-  X(X&&) noexcept;                                                                                  \
-  X& operator=(const X&);                                                                           \
-  X& operator=(X&&) noexcept;                                                                       \
-  ~X();                                                                                             \
-  template <class K_, class = std::enable_if_t<is_alternative_v<decltype(kind), std::decay_t<K_>>>> \
-  X(K_&& k)                                                                                         \
+// A sum node (a struct whose `kind` is a Sum of its forms) declares its
+// special members out of line (defined in the *_nodes.cpp files, where the
+// copy, move and destruction of every form are compiled once) and converts
+// from any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
+#define VT_SUM_NODE(X)                                                                                 \
+  X();                                                                                                 \
+  X(const X&);                                                                                         \
+  X(X&&) noexcept;                                                                                     \
+  X& operator=(const X&);                                                                              \
+  X& operator=(X&&) noexcept;                                                                          \
+  ~X();                                                                                                \
+  template <class K_, class = std::enable_if_t<decltype(kind)::template holds_form<std::decay_t<K_>>>> \
+  X(K_&& k)                                                                                            \
       : kind(std::in_place_type<std::decay_t<K_>>, std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
 
 // Defines the special members VT_SUM_NODE declares (in the *_nodes.cpp
 // files). The assignments are a copy or move construction in place of the
-// old value rather than the variant's own, which would compile a visitor
-// over every pair of forms.
+// old value.
 #define VT_SUM_NODE_DEFINE(X)                           \
   X::X() = default;                                     \
   X::X(const X&) = default;                             \
@@ -218,10 +210,29 @@ struct Punctuated {
   }
 };
 
-// The delimiter of a macro invocation or attribute list and its span.
+// The spans of a group's opening and closing delimiters. A group the core
+// builds at one span has both delimiters there.
+struct DelimSpan {
+  Span open;
+  Span close;
+
+  DelimSpan() = default;
+  DelimSpan(Span span) : open(span), close(span) {}  // NOLINT(google-explicit-constructor)
+  DelimSpan(Span open_span, Span close_span) : open(open_span), close(close_span) {}
+  // The delimiter spans of a group token.
+  static DelimSpan of(const Token& group) { return {group.span, group.span_close}; }
+};
+
+// An error over a whole group, from its opening to its closing delimiter.
+inline Error error_over_group(const DelimSpan& group, std::string message) {
+  if (group.open == group.close) return Error::over_group(group.open, std::move(message));
+  return Error{std::move(message), group.open, group.close};
+}
+
+// The delimiter of a macro invocation or attribute list and its spans.
 struct MacroDelimiter {
   Delimiter delim = Delimiter::Parenthesis;
-  Span span;
+  DelimSpan span;
 };
 
 // Syntax kept as its tokens, unparsed (see each family for where it occurs).
@@ -233,6 +244,10 @@ struct Verbatim {
 
 // A non-group token as it is (identifier, literal, single punctuation).
 void print_token(TokenStream& ts, const Token& t);
+// Opens a group with the given delimiter spans (see TokenStream::open_group).
+inline size_t open_group(TokenStream& ts, Delimiter delim, const DelimSpan& span) {
+  return ts.open_group(delim, span.open, span.close);
+}
 // A keyword with the given span.
 void print_keyword(TokenStream& ts, std::string_view kw, Span span);
 inline void print_keyword(TokenStream& ts, std::string_view kw, const std::optional<Span>& span) {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -26,7 +25,7 @@ namespace vantrel::syntax {
 // `{ #![inner] stmts }`. Inner attributes are kept here for every block
 // (function bodies, block expressions, loops ...).
 struct Block {
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Stmt> stmts;
 };
@@ -45,7 +44,7 @@ struct Index {
 
 // A field name or tuple index in `x.f`, `x.0`, `S { f: v }`, `S { 0: v }`.
 struct Member {
-  std::variant<Ident, Index> kind;
+  Sum<Ident, Index> kind;
   VT_SUM_NODE(Member)
 };
 
@@ -102,7 +101,7 @@ struct RangeLimits {
 
 struct ExprArray {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Punctuated<Expr> elems;  // `,`
 };
 
@@ -151,7 +150,7 @@ struct ExprBreak {
 struct ExprCall {
   std::vector<Attribute> attrs;
   Box<Expr> func;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Expr> args;  // `,`
 };
 
@@ -214,7 +213,7 @@ struct ExprForLoop {
 // An expression in an invisible group (from a macro_rules `$e:expr`).
 struct ExprGroup {
   std::vector<Attribute> attrs;
-  Span group;
+  DelimSpan group;
   Box<Expr> expr;
 };
 
@@ -231,7 +230,7 @@ struct ExprIf {
 struct ExprIndex {
   std::vector<Attribute> attrs;
   Box<Expr> expr;
-  Span bracket;
+  DelimSpan bracket;
   Box<Expr> index;
 };
 
@@ -282,7 +281,7 @@ struct ExprMatch {
   std::vector<Attribute> attrs;
   Span match_token;
   Box<Expr> expr;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Arm> arms;
 };
@@ -294,13 +293,13 @@ struct ExprMethodCall {
   Punct dot;
   Ident method;
   std::optional<AngleBracketedGenericArguments> turbofish;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Expr> args;  // `,`
 };
 
 struct ExprParen {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Box<Expr> expr;
 };
 
@@ -340,7 +339,7 @@ struct ExprReference {
 // `[expr; len]`
 struct ExprRepeat {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Box<Expr> expr;
   Punct semi;
   Box<Expr> len;
@@ -365,7 +364,7 @@ struct ExprStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span brace;
+  DelimSpan brace;
   Punctuated<FieldValue> fields;  // `,`
   std::optional<Punct> dot2;
   Box<Expr> rest;  // optional, only with dot2 (`..` alone is allowed)
@@ -385,7 +384,7 @@ struct ExprTryBlock {
 
 struct ExprTuple {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Expr> elems;  // `,`
 };
 
@@ -416,14 +415,14 @@ struct ExprYield {
 };
 
 struct Expr {
-  std::variant<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak, ExprCall, ExprCast,
-               ExprClosure, ExprConst, ExprContinue, ExprField, ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer,
-               ExprLet, ExprLit, ExprLoop, ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange,
-               ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple,
-               ExprUnary, ExprUnsafe, ExprWhile, ExprYield, Verbatim>
+  Sum<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak, ExprCall, ExprCast, ExprClosure,
+      ExprConst, ExprContinue, ExprField, ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit,
+      ExprLoop, ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange, ExprRawAddr, ExprReference,
+      ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple, ExprUnary, ExprUnsafe, ExprWhile, ExprYield,
+      Verbatim>
       kind;
-  // The destructor visits the kind, which throws only for a valueless
-  // variant; no node is ever left valueless.
+  // The destructor walks chains with `visit`, which does not throw (the
+  // checker cannot see through its table of functions).
   VT_SUM_NODE(Expr)  // NOLINT(bugprone-exception-escape)
   // The outer attributes of whichever kind this is (Verbatim has none: null).
   std::vector<Attribute>* attrs();

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -40,17 +39,17 @@ struct Field {
 };
 
 struct FieldsNamed {
-  Span brace;
+  DelimSpan brace;
   Punctuated<Field> named;  // `,`
 };
 struct FieldsUnnamed {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Field> unnamed;  // `,`
 };
 struct FieldsUnit {};
 
 struct Fields {
-  std::variant<FieldsUnit, FieldsNamed, FieldsUnnamed> kind;
+  Sum<FieldsUnit, FieldsNamed, FieldsUnnamed> kind;
   VT_SUM_NODE(Fields)
   // The fields of either list (empty for a unit).
   std::vector<Field>* fields();
@@ -85,7 +84,7 @@ struct Receiver {
 };
 
 struct FnArg {
-  std::variant<Receiver, PatType> kind;
+  Sum<Receiver, PatType> kind;
   VT_SUM_NODE(FnArg)
 };
 
@@ -108,7 +107,7 @@ struct Signature {
   Span fn_token;
   Ident ident;
   Generics generics;  // the where clause follows the output
-  Span paren;
+  DelimSpan paren;
   Punctuated<FnArg> inputs;  // `,`
   std::optional<Variadic> variadic;
   ReturnType output;
@@ -137,7 +136,7 @@ struct ItemEnum {
   Span enum_token;
   Ident ident;
   Generics generics;
-  Span brace;
+  DelimSpan brace;
   Punctuated<Variant> variants;  // `,`
 };
 
@@ -194,7 +193,7 @@ struct ForeignItemMacro {
   std::optional<Punct> semi;
 };
 struct ForeignItem {
-  std::variant<ForeignItemFn, ForeignItemStatic, ForeignItemType, ForeignItemMacro, Verbatim> kind;
+  Sum<ForeignItemFn, ForeignItemStatic, ForeignItemType, ForeignItemMacro, Verbatim> kind;
   VT_SUM_NODE(ForeignItem)
 };
 
@@ -203,7 +202,7 @@ struct ItemForeignMod {
   std::vector<Attribute> attrs;
   std::optional<Span> unsafety;
   Abi abi;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<ForeignItem> items;
 };
@@ -248,7 +247,7 @@ struct ImplItemMacro {
   std::optional<Punct> semi;
 };
 struct ImplItem {
-  std::variant<ImplItemConst, ImplItemFn, ImplItemType, ImplItemMacro, Verbatim> kind;
+  Sum<ImplItemConst, ImplItemFn, ImplItemType, ImplItemMacro, Verbatim> kind;
   VT_SUM_NODE(ImplItem)
 };
 
@@ -269,7 +268,7 @@ struct ItemImpl {
   std::optional<Span> constness;  // `impl const Trait for`
   std::optional<ImplTrait> trait_;
   Box<Type> self_ty;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<ImplItem> items;
 };
@@ -285,7 +284,7 @@ struct ItemMacro {
 struct Item;
 // `{ items }` of an inline module.
 struct ModContent {
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Item> items;
 };
@@ -358,7 +357,7 @@ struct TraitItemMacro {
   std::optional<Punct> semi;
 };
 struct TraitItem {
-  std::variant<TraitItemConst, TraitItemFn, TraitItemType, TraitItemMacro, Verbatim> kind;
+  Sum<TraitItemConst, TraitItemFn, TraitItemType, TraitItemMacro, Verbatim> kind;
   VT_SUM_NODE(TraitItem)
 };
 
@@ -373,7 +372,7 @@ struct ItemTrait {
   Generics generics;
   std::optional<Punct> colon;
   Punctuated<TypeParamBound> supertraits;  // `+`
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<TraitItem> items;
 };
@@ -431,11 +430,11 @@ struct UseGlob {
   Punct star;
 };
 struct UseGroup {
-  Span brace;
+  DelimSpan brace;
   Punctuated<UseTree> items;  // `,`
 };
 struct UseTree {
-  std::variant<UsePath, UseName, UseRename, UseGlob, UseGroup> kind;
+  Sum<UsePath, UseName, UseRename, UseGlob, UseGroup> kind;
   VT_SUM_NODE(UseTree)
 };
 
@@ -449,8 +448,8 @@ struct ItemUse {
 };
 
 struct Item {
-  std::variant<ItemConst, ItemEnum, ItemExternCrate, ItemFn, ItemForeignMod, ItemImpl, ItemMacro, ItemMod, ItemStatic,
-               ItemStruct, ItemTrait, ItemTraitAlias, ItemType, ItemUnion, ItemUse, Verbatim>
+  Sum<ItemConst, ItemEnum, ItemExternCrate, ItemFn, ItemForeignMod, ItemImpl, ItemMacro, ItemMod, ItemStatic,
+      ItemStruct, ItemTrait, ItemTraitAlias, ItemType, ItemUnion, ItemUse, Verbatim>
       kind;
   VT_SUM_NODE(Item)
   // The outer attributes of whichever kind this is (Verbatim: null).

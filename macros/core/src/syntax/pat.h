@@ -9,7 +9,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -47,7 +46,7 @@ struct PatOr {
 
 struct PatParen {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Box<Pat> pat;
 };
 
@@ -67,7 +66,7 @@ struct PatRest {
 
 struct PatSlice {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -85,14 +84,14 @@ struct PatStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span brace;
+  DelimSpan brace;
   Punctuated<FieldPat> fields;  // `,`
   std::optional<PatRest> rest;
 };
 
 struct PatTuple {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -101,7 +100,7 @@ struct PatTupleStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -119,8 +118,8 @@ struct PatWild {
 };
 
 struct Pat {
-  std::variant<PatIdent, PatWild, PatRest, PatLit, ExprRange, PatReference, PatTuple, PatSlice, PatStruct,
-               PatTupleStruct, ExprPath, PatOr, ExprMacro, PatParen, ExprConst, PatType, Verbatim>
+  Sum<PatIdent, PatWild, PatRest, PatLit, ExprRange, PatReference, PatTuple, PatSlice, PatStruct, PatTupleStruct,
+      ExprPath, PatOr, ExprMacro, PatParen, ExprConst, PatType, Verbatim>
       kind;
   VT_SUM_NODE(Pat)
 };

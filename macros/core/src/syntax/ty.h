@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -25,7 +24,7 @@ struct Abi {
 
 // `[T; N]`
 struct TypeArray {
-  Span bracket;
+  DelimSpan bracket;
   Box<Type> elem;
   Punct semi;
   Box<Expr> len;
@@ -54,7 +53,7 @@ struct TypeBareFn {
   std::optional<Span> unsafety;
   std::optional<Abi> abi;
   Span fn_token;
-  Span paren;
+  DelimSpan paren;
   Punctuated<BareFnArg> inputs;  // `,`
   std::optional<BareVariadic> variadic;
   ReturnType output;
@@ -62,7 +61,7 @@ struct TypeBareFn {
 
 // A type in an invisible group (from a macro_rules `$t:ty`).
 struct TypeGroup {
-  Span group;
+  DelimSpan group;
   Box<Type> elem;
 };
 
@@ -84,7 +83,7 @@ struct TypeNever {
 };
 
 struct TypeParen {
-  Span paren;
+  DelimSpan paren;
   Box<Type> elem;
 };
 
@@ -110,7 +109,7 @@ struct TypeReference {
 };
 
 struct TypeSlice {
-  Span bracket;
+  DelimSpan bracket;
   Box<Type> elem;
 };
 
@@ -122,13 +121,13 @@ struct TypeTraitObject {
 
 // `(A, B)`, `(A,)`, `()`
 struct TypeTuple {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Type> elems;  // `,`
 };
 
 struct Type {
-  std::variant<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeNever,
-               TypeInfer, TypeImplTrait, TypeTraitObject, TypeMacro, TypeGroup, Verbatim>
+  Sum<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeNever, TypeInfer,
+      TypeImplTrait, TypeTraitObject, TypeMacro, TypeGroup, Verbatim>
       kind;
   VT_SUM_NODE(Type)
 };

@@ -74,7 +74,7 @@ std::optional<Error> leading_compile_error(TokenRange out) {
 }
 
 bool is_our_derive(const syntax::Attribute& a) {
-  const auto* list = std::get_if<syntax::MetaList>(&a.meta.kind);
+  const auto* list = get_if<syntax::MetaList>(&a.meta.kind);
   if (list == nullptr || !a.path().is_ident("derive")) return false;
   std::string text;
   for (const Token& t : list->tokens.tokens()) text += t.text;
@@ -98,9 +98,9 @@ void strip_field_pins(syntax::Fields& fields) {
 // The item as the compiler keeps it once the derive has run: without the
 // derive attribute and the inert `pin` attributes the derive consumed.
 void strip_helpers(syntax::Item& item) {
-  if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+  if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
     strip_field_pins(s->fields);
-  } else if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+  } else if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
     for (syntax::Variant& v : e->variants) {
       remove_attrs(v.attrs, is_pin);
       strip_field_pins(v.fields);
@@ -263,9 +263,9 @@ TokenStream tidy_generated(TokenRange in) {
       }
       if (!kept.empty()) {
         out.push(t);
-        size_t bracket = out.open_group(Delimiter::Bracket, p[1].span);
+        size_t bracket = out.open_group(Delimiter::Bracket, p[1].span, p[1].span_close);
         out.push(p[2]);
-        size_t paren = out.open_group(Delimiter::Parenthesis, lints->span);
+        size_t paren = out.open_group(Delimiter::Parenthesis, lints->span, lints->span_close);
         for (size_t i = 0; i < kept.size(); ++i) {
           if (i > 0) out.punct(',', Spacing::Alone, lints->span);
           out.append(kept[i].second);
@@ -285,7 +285,7 @@ TokenStream tidy_generated(TokenRange in) {
       continue;
     }
     if (t.is_group()) {
-      open.push_back({out.open_group(t.delim, t.span), p + 1 + t.extent});
+      open.push_back({out.open_group(t.delim, t.span, t.span_close), p + 1 + t.extent});
     } else {
       out.push(t);
     }
@@ -303,7 +303,7 @@ struct CfgAttr {
 
 std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
   if (a.bang || !a.path().is_ident("cfg_attr")) return std::nullopt;
-  const auto* list = std::get_if<syntax::MetaList>(&a.meta.kind);
+  const auto* list = get_if<syntax::MetaList>(&a.meta.kind);
   if (list == nullptr) return std::nullopt;
   std::vector<TokenRange> parts = split_commas(list->tokens.range());
   if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
@@ -319,7 +319,9 @@ std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
 std::optional<syntax::Attribute> make_attr(TokenRange body, const syntax::Attribute& site) {
   TokenStream ts;
   ts.punct('#', Spacing::Alone, site.pound.span());
-  ts.group(Delimiter::Bracket, body, site.bracket);
+  size_t g = syntax::open_group(ts, Delimiter::Bracket, site.bracket);
+  ts.append(body);
+  ts.close_group(g);
   Result<syntax::Attribute> parsed = syntax::parse_all<syntax::Attribute>(ts.range());
   if (!parsed) return std::nullopt;
   return std::move(parsed).value();
@@ -417,11 +419,11 @@ class Expander : public syntax::VisitMut {
       pred.append(cfg->predicate);
       notes.push_back(Error{"#[" + std::string(name) + "] expanded as if `" + print_inline(pred) +
                                 "` held: the compiler applies it only under that cfg",
-                            attrs[i].pound.span(), attrs[i].bracket});
+                            attrs[i].pound.span(), attrs[i].bracket.close});
       apply_cfg_attrs(attrs, pred);
-      if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+      if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
         apply_cfg_attrs_to_fields(s->fields, pred);
-      } else if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+      } else if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
         for (syntax::Variant& v : e->variants) {
           apply_cfg_attrs(v.attrs, pred);
           apply_cfg_attrs_to_fields(v.fields, pred);
@@ -438,9 +440,9 @@ class Expander : public syntax::VisitMut {
     std::vector<syntax::Attribute>& attrs = *item.attrs();
     syntax::Attribute attr = std::move(attrs[index]);
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(index));
-    error_site = Error{"", attr.pound.span(), attr.bracket};
-    if (const auto* list = std::get_if<syntax::MetaList>(&attr.meta.kind)) return list->tokens;
-    if (std::holds_alternative<syntax::Path>(attr.meta.kind)) return TokenStream{};
+    error_site = Error{"", attr.pound.span(), attr.bracket.close};
+    if (const auto* list = get_if<syntax::MetaList>(&attr.meta.kind)) return list->tokens;
+    if (holds_alternative<syntax::Path>(attr.meta.kind)) return TokenStream{};
     error = Error{"key-value macro attributes are not supported", error_site.start, error_site.end};
     return std::nullopt;
   }

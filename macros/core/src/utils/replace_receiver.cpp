@@ -1,9 +1,10 @@
 #include "utils/replace_receiver.h"
 
-#include "utils/respan.h"
-
 #include <utility>
 #include <vector>
+
+#include "syntax/syntax.h"
+#include "utils/respan.h"
 
 namespace vantrel::utils {
 
@@ -24,17 +25,26 @@ bool prepend_underscore_to_self(Token& ident) {
 
 namespace {
 
-// What a `Self` in macro arguments becomes, as printed from the self type.
-// Macro arguments may be expressions, patterns or types, and the expression
-// form of a path (`Struct::<T>`) is valid in all three.
-struct SelfForms {
-  TokenStream expr;  // `Struct::<'a, T>`
-  // For a struct path `Self::V { .. }` when the self type has lifetime
-  // arguments: the type without them (`Struct`) and the arguments to put on
-  // the variant (`::<'a, T>`), as self_to_struct_path does. Empty otherwise.
-  TokenStream bare;
-  TokenStream variant_args;
-};
+// Whether the changed contents of an invisible group in macro arguments go
+// in parentheses to stay one operand, as a changed expression or type
+// fragment does outside macro arguments. A single tree, a path and a
+// postfix expression (a call, method call, field, index, `?` or `.await`
+// after one operand) are one operand as they are; `let` is none; other
+// fragments (patterns with fields, statements, items) are left as they are.
+bool needs_parentheses(TokenRange contents) {
+  if (contents.tree_count() <= 1) return false;
+  if (Result<syntax::Type> ty = syntax::parse_all<syntax::Type>(contents); ty.ok()) {
+    return !holds_alternative<syntax::TypePath>(ty.value().kind);
+  }
+  Result<syntax::Expr> expr = syntax::parse_all<syntax::Expr>(contents);
+  if (!expr.ok()) return false;
+  const auto& kind = expr.value().kind;
+  return !(holds_alternative<syntax::ExprPath>(kind) || holds_alternative<syntax::ExprLet>(kind) ||
+           holds_alternative<syntax::ExprCall>(kind) || holds_alternative<syntax::ExprMethodCall>(kind) ||
+           holds_alternative<syntax::ExprField>(kind) || holds_alternative<syntax::ExprIndex>(kind) ||
+           holds_alternative<syntax::ExprTry>(kind) || holds_alternative<syntax::ExprAwait>(kind) ||
+           holds_alternative<syntax::ExprMacro>(kind));
+}
 
 // Token-level replacement inside macro arguments. Each `Self` gets a copy
 // of its form respanned at that `Self`. Returns the rewritten stream when
@@ -44,6 +54,7 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
   struct Frame {
     const Token* end;
     size_t out_group;
+    bool modified_before;
   };
   std::vector<Frame> frames;
   bool modified = false;
@@ -54,9 +65,16 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
   const Token* end = in.end();
   for (;;) {
     while (p == end && !frames.empty()) {
-      out.close_group(frames.back().out_group);
-      end = frames.back().end;
+      const Frame frame = frames.back();
       frames.pop_back();
+      out.close_group(frame.out_group);
+      // A rebuilt invisible group is read as if it were not there.
+      Token& group = out.tokens_mut()[frame.out_group];
+      if (modified && group.delim == Delimiter::None && needs_parentheses(TokenRange::group_contents(&group))) {
+        group.delim = Delimiter::Parenthesis;
+      }
+      modified = modified || frame.modified_before;
+      end = frame.end;
       after_quote = false;
     }
     if (p == end) break;
@@ -64,7 +82,8 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
     const bool lifetime_name = after_quote;
     after_quote = t.is_punct('\'') && t.spacing == Spacing::Joint;
     if (t.is_group()) {
-      frames.push_back({end, out.open_group(t.delim, t.span, t.span_close)});
+      frames.push_back({end, out.open_group(t.delim, t.span, t.span_close), modified});
+      modified = false;
       end = TokenRange::next_tree(p);
       ++p;
       continue;
@@ -83,12 +102,11 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
     }
     modified = true;
     const Span s = id.span;
-    // `Self :: V { .. }`: the arguments go after the variant.
-    if (!forms.variant_args.empty() && end - p >= 5 && p[1].is_punct(':') && p[1].spacing == Spacing::Joint &&
+    // `Self :: V { .. }`: no arguments.
+    if (!forms.bare.empty() && end - p >= 5 && p[1].is_punct(':') && p[1].spacing == Spacing::Joint &&
         p[2].is_punct(':') && p[3].is_ident() && p[4].is_group(Delimiter::Brace)) {
       out.append(respan_tokens(forms.bare, s));
       out.append(TokenRange(p + 1, p + 4));
-      out.append(respan_tokens(forms.variant_args, s));
       p += 4;
       continue;
     }
@@ -108,16 +126,16 @@ bool starts_with_self(const syntax::Path& path) {
 // `Struct<T>` to the expression form `Struct::<T>`, on every segment.
 void add_turbofish(syntax::Path& path) {
   for (syntax::PathSegment& segment : path.segments) {
-    auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
+    auto* args = get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
     if (args && !args->args.empty() && !args->colon2) args->colon2 = syntax::Punct{};
   }
 }
 
 bool has_lifetime_argument(const syntax::PathArguments& arguments) {
-  const auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&arguments.kind);
+  const auto* args = get_if<syntax::AngleBracketedGenericArguments>(&arguments.kind);
   if (!args) return false;
   for (const syntax::GenericArgument& arg : args->args) {
-    if (std::holds_alternative<syntax::Lifetime>(arg.kind)) return true;
+    if (holds_alternative<syntax::Lifetime>(arg.kind)) return true;
   }
   return false;
 }
@@ -162,48 +180,50 @@ void ReplaceReceiver::self_to_expr_path(syntax::Path& path) const {
 }
 
 void ReplaceReceiver::self_to_struct_path(syntax::Path& path) const {
-  // rustc refuses lifetime arguments on the enum segment of a variant's
-  // struct path (`E::<'a>::V { .. }`, E0109) and accepts them on the variant
-  // (`E::V::<'a> { .. }`). A type alias takes them only on its own segment,
-  // so without lifetimes the arguments stay there, as for any other path.
+  // A struct expression or pattern `Self::V { .. }` of a self type with
+  // lifetime arguments takes no generic arguments at all (`E::V { .. }`):
+  // rustc refuses them on the type's segment of an enum with lifetime
+  // parameters (`E::<'a, T>::V { .. }`, E0109) and on the variant of a type
+  // alias (`Alias::V::<'a, T> { .. }`), and the self type may be either. The
+  // arguments are inferred, lifetimes always, types and constants from the
+  // fields or from the scrutinee. Without lifetimes the arguments stay on
+  // the type's segment, which both accept.
   const bool variant_path = starts_with_self(path) && path.segments.size() == 2 && path.segments[1].arguments.is_none();
   if (!variant_path || !has_lifetime_argument(self_ty_->path.segments.back().arguments)) {
     self_to_expr_path(path);
     return;
   }
+  ++changes_;
   const Span span = path.segments[0].ident.span;
   syntax::PathSegment variant = std::move(path.segments.items[1]);
   path = self_ty(span).path;
-  variant.arguments = std::move(path.segments.items.back().arguments);
   path.segments.items.back().arguments = syntax::PathArguments{};
-  std::get<syntax::AngleBracketedGenericArguments>(variant.arguments.kind).colon2 = syntax::Punct{};
   path.segments.seps.push_back(syntax::Punct{});
   path.segments.push_value(std::move(variant));
 }
 
 bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
-  SelfForms forms;
-  {
+  if (!forms_) {
+    SelfForms& forms = forms_.emplace();
     syntax::TypePath expr = *self_ty_;
     add_turbofish(expr.path);
     forms.expr = syntax::to_token_stream(expr);
     syntax::PathArguments& last = expr.path.segments.items.back().arguments;
     if (has_lifetime_argument(last)) {
-      syntax::to_tokens(last, forms.variant_args);
       last = syntax::PathArguments{};
       forms.bare = syntax::to_token_stream(expr);
     }
   }
   TokenStream out;
   out.reserve(tokens.flat_size());
-  if (!rewrite_tokens(tokens.range(), out, forms)) return false;
+  if (!rewrite_tokens(tokens.range(), out, *forms_)) return false;
   tokens = std::move(out);
   ++changes_;
   return true;
 }
 
 void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
-  if (auto* group = std::get_if<syntax::ExprGroup>(&expr.kind)) {
+  if (auto* group = get_if<syntax::ExprGroup>(&expr.kind)) {
     const size_t before = changes_;
     syntax::visit_expr_mut(*this, expr);
     if (changes_ != before) {
@@ -216,13 +236,13 @@ void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
 }
 
 void ReplaceReceiver::visit_type(syntax::Type& ty) {
-  if (auto* path = std::get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
+  if (auto* path = get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
     const Span span = path->path.segments[0].ident.span;
     ty.kind = self_ty(span);
     ++changes_;
     return;
   }
-  if (auto* group = std::get_if<syntax::TypeGroup>(&ty.kind)) {
+  if (auto* group = get_if<syntax::TypeGroup>(&ty.kind)) {
     const size_t before = changes_;
     syntax::visit_type_mut(*this, ty);
     if (changes_ != before) {
@@ -268,7 +288,7 @@ void ReplaceReceiver::visit_path(syntax::Path& path) {
 void ReplaceReceiver::visit_item(syntax::Item& item) {
   // Nested items keep their own `Self` and `self`, except local
   // `macro_rules!` definitions, whose rules expand in this scope.
-  auto* mac = std::get_if<syntax::ItemMacro>(&item.kind);
+  auto* mac = get_if<syntax::ItemMacro>(&item.kind);
   if (mac && mac->mac.path.is_ident("macro_rules")) visit_macro(mac->mac);
 }
 

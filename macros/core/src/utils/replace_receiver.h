@@ -5,10 +5,21 @@
 
 #include <optional>
 
-#include "syntax/syntax.h"
+#include "syntax/visit_mut.h"
 #include "token/token.h"
 
 namespace vantrel::utils {
+
+// What a `Self` in macro arguments becomes, as printed from the self type.
+// Macro arguments may be expressions, patterns or types, and the expression
+// form of a path (`Struct::<T>`) is valid in all three.
+struct SelfForms {
+  TokenStream expr;  // `Struct::<'a, T>`
+  // For a struct path `Self::V { .. }` when the self type has lifetime
+  // arguments: the type without its arguments (`Struct`), as
+  // self_to_struct_path does. Empty otherwise.
+  TokenStream bare;
+};
 
 // A mutable visitor that replaces every `Self` denoting the current type by
 // the self type (spanned at that `Self`) and every use of `self` by
@@ -20,8 +31,8 @@ namespace vantrel::utils {
 // group, which the compiler reads as one operand only while it is the
 // compiler's own group; a rebuilt one is read as if it were not there. So a
 // fragment this visitor changes is put in parentheses instead (`2 * $e` with
-// `Self::N + 1` stays `2 * (S::N + 1)`); an unchanged one goes back as it
-// came.
+// `Self::N + 1` stays `2 * (S::N + 1)`), in macro arguments too (where its
+// kind is told by parsing it); an unchanged one goes back as it came.
 //
 //   ReplaceReceiver replace(self_ty);  // `self_ty` must outlive the visitor
 //   replace.visit_generics(generics);
@@ -38,8 +49,9 @@ class ReplaceReceiver : public syntax::VisitMut {
   // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
   void self_to_expr_path(syntax::Path& path) const;
   // The path of a struct expression or pattern: as self_to_expr_path, but
-  // `Self::V` of a self type with lifetime arguments becomes
-  // `Enum::V::<'a, T>`, the one place where rustc accepts them.
+  // `Self::V` of a self type with lifetime arguments becomes `Enum::V`
+  // without arguments, the one form rustc accepts both for an enum and for
+  // a type alias.
   void self_to_struct_path(syntax::Path& path) const;
   // Rewrites `Self` and `self` inside raw tokens; returns whether anything
   // changed (an unchanged stream is left exactly as it was).
@@ -61,6 +73,8 @@ class ReplaceReceiver : public syntax::VisitMut {
   const syntax::TypePath* self_ty_;
   // Replacements made so far, to tell which fragments changed.
   mutable size_t changes_ = 0;
+  // Printed at the first macro invocation, for all of them.
+  mutable std::optional<SelfForms> forms_;
 };
 
 // True when the identifier `fn` occurs anywhere in `tokens`, at any depth.
