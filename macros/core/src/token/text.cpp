@@ -64,10 +64,12 @@ uint64_t hash(std::string_view s) {
 
 // Open addressing over (hash << 32 | id + 1); 0 marks a free slot. A table
 // is never changed after it is replaced by a larger one, and never freed, so
-// that readers without the lock may still be probing it.
+// that readers without the lock may still be probing it; each table links
+// the one it replaced, which keeps them all reachable.
 struct Table {
   uint32_t mask;
   std::atomic<uint64_t>* slots;
+  const Table* replaced;
 };
 
 class Interner {
@@ -118,16 +120,16 @@ class Interner {
     t.slots[i].store((h >> 32 << 32) | (uint64_t{id} + 1), std::memory_order_release);
   }
 
-  static Table* make_table(uint32_t size) {
+  static Table* make_table(uint32_t size, const Table* replaced) {
     auto* slots = new std::atomic<uint64_t>[size];
     for (uint32_t i = 0; i < size; ++i) slots[i].store(0, std::memory_order_relaxed);
-    return new Table{size - 1, slots};
+    return new Table{size - 1, slots, replaced};
   }
 
   // Under the lock, once: the fixed texts.
   void seed() {
     count_ = known::kEnd;
-    Table* t = make_table(1024);
+    Table* t = make_table(1024, nullptr);
     for (uint32_t id = 1; id < count_; ++id) place(*t, hash({g_first_chunk[id].data, g_first_chunk[id].size}), id);
     used_ = count_ - 1;
     table_.store(t, std::memory_order_release);
@@ -135,7 +137,7 @@ class Interner {
 
   void grow() {
     const Table* old = table_.load(std::memory_order_relaxed);
-    Table* t = make_table((old->mask + 1) * 2);
+    Table* t = make_table((old->mask + 1) * 2, old);
     for (uint32_t i = 0; i <= old->mask; ++i) {
       const uint64_t v = old->slots[i].load(std::memory_order_relaxed);
       if (v == 0) continue;
