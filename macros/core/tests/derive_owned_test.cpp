@@ -33,7 +33,7 @@ TEST(DeriveOwned, GuardsRunInDeclarationOrder) {
   for (const Case& c : cases) {
     auto p = prepare("project_replace = O", c.item);
     ASSERT_TRUE(p->cx) << c.item;
-    const bool named = std::holds_alternative<syntax::FieldsNamed>(p->strukt().fields.kind);
+    const bool named = holds_alternative<syntax::FieldsNamed>(p->strukt().fields.kind);
     auto f = derive::visit_fields(p->context(), nullptr, p->strukt().fields,
                                   named ? Delimiter::Brace : Delimiter::Parenthesis);
     ASSERT_TRUE(f.ok()) << c.item;

@@ -11,8 +11,8 @@ namespace vantrel::test {
 namespace {
 
 Result<TokenStream> check(Prepared& p) {
-  const bool is_struct = std::holds_alternative<syntax::ItemStruct>(p.item.kind);
-  return derive::ensure_not_packed(p.context().item, is_struct ? &p.strukt().fields : nullptr);
+  const bool is_struct = holds_alternative<syntax::ItemStruct>(p.item.kind);
+  return derive::ensure_not_packed(p.context(), is_struct ? &p.strukt().fields : nullptr);
 }
 
 TEST(DerivePacked, Rejections) {

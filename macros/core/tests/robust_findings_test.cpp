@@ -5,7 +5,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "../fuzz/pipeline.h"
 #include "support/test_support.h"
@@ -87,7 +86,7 @@ TEST(RobustFindings, NestedBindersAreParsedOnce) {
   // A binder before a fn pointer still makes a fn pointer type.
   auto fnptr = syntax::parse_all<syntax::Type>(test::tokens("for<'a> fn(&'a u8) -> for<'b> fn(&'b u8)").range());
   ASSERT_TRUE(fnptr.ok()) << fnptr.error().message;
-  EXPECT_TRUE(std::holds_alternative<syntax::TypeBareFn>(fnptr.value().kind));
+  EXPECT_TRUE(holds_alternative<syntax::TypeBareFn>(fnptr.value().kind));
 }
 
 }  // namespace

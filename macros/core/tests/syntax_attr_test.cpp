@@ -47,7 +47,7 @@ TEST(SyntaxAttr, ListKeepsItsDelimiterAndTokens) {
   test::Lexed src = test::lex_ok("#[pin(a, (b) c)]");
   auto r = parse_all<Attribute>(src.range());
   ASSERT_TRUE(r.ok());
-  const auto& list = std::get<MetaList>(r.value().meta.kind);
+  const auto& list = get<MetaList>(r.value().meta.kind);
   EXPECT_EQ(list.delimiter.delim, Delimiter::Parenthesis);
   EXPECT_EQ(src.map.text(list.delimiter.span.open), "(a, (b) c)");
   EXPECT_EQ(src.map.text(list.delimiter.span.close), ")");

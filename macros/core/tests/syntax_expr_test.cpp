@@ -45,7 +45,7 @@ std::string shape(const Expr& e) {
     outer_attrs_to_tokens(*a, ts);
     attrs = ts.to_string() + " ";
   }
-  return std::visit(
+  return visit(
              [&](const auto& n) -> std::string {
                using T = std::decay_t<decltype(n)>;
                if constexpr (std::is_same_v<T, ExprBinary>) {
@@ -290,15 +290,15 @@ TEST(SyntaxExpr, Edition2015IdentifiersAndTheKeywordsTheyStayElsewhere) {
     const char* source;
     bool (*kind)(const Expr&);
   } cases[] = {
-      {"async {}", [](const Expr& e) { return std::holds_alternative<ExprAsync>(e.kind); }},
-      {"async move {}", [](const Expr& e) { return std::holds_alternative<ExprAsync>(e.kind); }},
-      {"async |x| x", [](const Expr& e) { return std::holds_alternative<ExprClosure>(e.kind); }},
-      {"async move || 1", [](const Expr& e) { return std::holds_alternative<ExprClosure>(e.kind); }},
-      {"try {}", [](const Expr& e) { return std::holds_alternative<ExprTryBlock>(e.kind); }},
-      {"x.await", [](const Expr& e) { return std::holds_alternative<ExprAwait>(e.kind); }},
-      {"async", [](const Expr& e) { return std::holds_alternative<ExprPath>(e.kind); }},
-      {"try", [](const Expr& e) { return std::holds_alternative<ExprPath>(e.kind); }},
-      {"await", [](const Expr& e) { return std::holds_alternative<ExprPath>(e.kind); }},
+      {"async {}", [](const Expr& e) { return holds_alternative<ExprAsync>(e.kind); }},
+      {"async move {}", [](const Expr& e) { return holds_alternative<ExprAsync>(e.kind); }},
+      {"async |x| x", [](const Expr& e) { return holds_alternative<ExprClosure>(e.kind); }},
+      {"async move || 1", [](const Expr& e) { return holds_alternative<ExprClosure>(e.kind); }},
+      {"try {}", [](const Expr& e) { return holds_alternative<ExprTryBlock>(e.kind); }},
+      {"x.await", [](const Expr& e) { return holds_alternative<ExprAwait>(e.kind); }},
+      {"async", [](const Expr& e) { return holds_alternative<ExprPath>(e.kind); }},
+      {"try", [](const Expr& e) { return holds_alternative<ExprPath>(e.kind); }},
+      {"await", [](const Expr& e) { return holds_alternative<ExprPath>(e.kind); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -368,10 +368,10 @@ TEST(SyntaxExpr, InvisibleGroups) {
   ts.punct('*', Spacing::Alone).literal("2");
   auto r = parse_all<Expr>(ts.range());
   ASSERT_TRUE(r.ok()) << r.error().message;
-  const auto* mul = std::get_if<ExprBinary>(&r.value().kind);
+  const auto* mul = get_if<ExprBinary>(&r.value().kind);
   ASSERT_TRUE(mul);
   EXPECT_EQ(mul->op.kind, BinOpKind::Mul);
-  const auto* grp = std::get_if<ExprGroup>(&mul->left->kind);
+  const auto* grp = get_if<ExprGroup>(&mul->left->kind);
   ASSERT_TRUE(grp);
   EXPECT_EQ(grp->group.open.id, 7u);
   EXPECT_TRUE(same_tokens(to_token_stream(r.value()), ts));
@@ -385,21 +385,21 @@ TEST(SyntaxExpr, InvisibleGroups) {
   ty.puncts("::").ident("new").group(Delimiter::Parenthesis, TokenRange());
   auto call = parse_all<Expr>(ty.range());
   ASSERT_TRUE(call.ok()) << call.error().message;
-  EXPECT_TRUE(std::holds_alternative<ExprCall>(call.value().kind));
+  EXPECT_TRUE(holds_alternative<ExprCall>(call.value().kind));
 }
 
 TEST(SyntaxExpr, TupleIndexFieldsKeepTheFloatToken) {
   test::Lexed src = test::lex_ok("x.0.1");
   auto r = parse_all<Expr>(src.range());
   ASSERT_TRUE(r.ok());
-  const auto& outer = std::get<ExprField>(r.value().kind);
-  const auto& inner = std::get<ExprField>(outer.base->kind);
-  EXPECT_EQ(std::get<Index>(outer.member.kind).index, 1u);
-  EXPECT_EQ(std::get<Index>(inner.member.kind).index, 0u);
+  const auto& outer = get<ExprField>(r.value().kind);
+  const auto& inner = get<ExprField>(outer.base->kind);
+  EXPECT_EQ(get<Index>(outer.member.kind).index, 1u);
+  EXPECT_EQ(get<Index>(inner.member.kind).index, 0u);
   // Both halves carry the span of the one literal.
   const Span lit = src.tokens.tokens()[2].span;
-  EXPECT_EQ(std::get<Index>(outer.member.kind).span, lit);
-  EXPECT_EQ(std::get<Index>(inner.member.kind).span, lit);
+  EXPECT_EQ(get<Index>(outer.member.kind).span, lit);
+  EXPECT_EQ(get<Index>(inner.member.kind).span, lit);
   ASSERT_TRUE(outer.float_literal);
   EXPECT_EQ(outer.float_literal->text, "0.1");
   EXPECT_EQ(to_token_stream(r.value()).flat_size(), 3u);
@@ -478,7 +478,7 @@ struct Recorder : VisitMut {
     visit_pat_ident_mut(*this, p);
   }
   void visit_member(Member& m) override {
-    if (const auto* id = std::get_if<Ident>(&m.kind)) names.push_back(id->text);
+    if (const auto* id = get_if<Ident>(&m.kind)) names.push_back(id->text);
   }
   void visit_macro(Macro& m) override {
     ++macros;
@@ -505,7 +505,7 @@ TEST(SyntaxExpr, DefaultTraversalReachesEveryKindInSourceOrder) {
   ASSERT_TRUE(r.ok()) << r.error().message << " at " << test::error_covers(r.error(), src.map);
   Recorder rec;
   rec.visit_expr(r.value());
-  const size_t kinds = std::variant_size_v<decltype(Expr::kind)>;
+  const size_t kinds = decltype(Expr::kind)::size;
   for (size_t k = 0; k < kinds; ++k) {
     if (k == Expr{ExprGroup{}}.kind.index()) continue;  // see InvisibleGroups
     EXPECT_TRUE(rec.kinds.count(k)) << "expression kind " << k << " not reached";

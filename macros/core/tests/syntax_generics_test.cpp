@@ -43,15 +43,15 @@ TEST(SyntaxGenerics, ParametersBoundsAndWhereClauses) {
   ASSERT_TRUE(w.ok());
   g.where_clause = std::move(w).value();
   ASSERT_EQ(g.params.size(), 3u);
-  EXPECT_TRUE(std::holds_alternative<LifetimeParam>(g.params[0].kind));
-  const auto& t = std::get<TypeParam>(g.params[1].kind);
+  EXPECT_TRUE(holds_alternative<LifetimeParam>(g.params[0].kind));
+  const auto& t = get<TypeParam>(g.params[1].kind);
   EXPECT_EQ(t.ident.text, "T");
   EXPECT_EQ(t.bounds.size(), 1u);
   EXPECT_TRUE(t.default_type);
-  EXPECT_TRUE(std::holds_alternative<ConstParam>(g.params[2].kind));
+  EXPECT_TRUE(holds_alternative<ConstParam>(g.params[2].kind));
   ASSERT_TRUE(g.where_clause);
   EXPECT_EQ(g.where_clause->predicates.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<PredicateType>(g.where_clause->predicates[0].kind));
+  EXPECT_TRUE(holds_alternative<PredicateType>(g.where_clause->predicates[0].kind));
 }
 
 TEST(SyntaxGenerics, SplitForImpl) {

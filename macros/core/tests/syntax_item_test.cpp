@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "syntax_test_helpers.h"
@@ -18,9 +17,8 @@ namespace {
 
 using namespace syntax;
 
-using test::VariantIndex;
 template <class T>
-constexpr size_t item_kind = VariantIndex<T, decltype(Item::kind)>::value;
+constexpr size_t item_kind = decltype(Item::kind)::index_of<T>;
 
 TEST(SyntaxItem, EveryKind) {
   struct Case {
@@ -117,17 +115,17 @@ TEST(SyntaxItem, ReceiverForms) {
     std::string item = "fn f(" + std::string(c.source) + ", x: u8) {}";
     EXPECT_TRUE(test::round_trips<Item>(item));
     Item i = test::parse_ok<Item>(item);
-    const Receiver* r = std::get<ItemFn>(i.kind).sig.receiver();
+    const Receiver* r = get<ItemFn>(i.kind).sig.receiver();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->and_token.has_value(), c.reference);
     EXPECT_EQ(r->lifetime.has_value(), c.lifetime);
     EXPECT_EQ(r->mutability.has_value(), c.mut);
     EXPECT_EQ(static_cast<bool>(r->ty), c.typed);
-    EXPECT_EQ(std::get<ItemFn>(i.kind).sig.inputs.size(), 2u);
+    EXPECT_EQ(get<ItemFn>(i.kind).sig.inputs.size(), 2u);
   }
   // `self::a` and a pattern are not receivers.
   Item i = test::parse_ok<Item>("fn f(self::A(x): A) {}");
-  EXPECT_EQ(std::get<ItemFn>(i.kind).sig.receiver(), nullptr);
+  EXPECT_EQ(get<ItemFn>(i.kind).sig.receiver(), nullptr);
 }
 
 // `async`, `await`, `dyn` and `try` are identifiers in 2015 code: names of
@@ -149,28 +147,28 @@ TEST(SyntaxItem, Edition2015IdentifiersRoundTrip) {
     EXPECT_TRUE(test::round_trips<Item>(item));
   }
   const Item item = test::parse_ok<Item>("struct S<async> { try: async, dyn: Box<dyn>, d: dyn, o: dyn Tr }");
-  const auto& s = std::get<ItemStruct>(item.kind);
-  const auto& fields = std::get<FieldsNamed>(s.fields.kind).named;
-  EXPECT_EQ(std::get<TypeParam>(s.generics.params[0].kind).ident.text, "async");
+  const auto& s = get<ItemStruct>(item.kind);
+  const auto& fields = get<FieldsNamed>(s.fields.kind).named;
+  EXPECT_EQ(get<TypeParam>(s.generics.params[0].kind).ident.text, "async");
   EXPECT_EQ(fields[0].ident->text, "try");
-  EXPECT_TRUE(std::holds_alternative<TypePath>(fields[0].ty.kind));
+  EXPECT_TRUE(holds_alternative<TypePath>(fields[0].ty.kind));
   EXPECT_EQ(fields[1].ident->text, "dyn");
-  EXPECT_TRUE(std::holds_alternative<TypePath>(fields[2].ty.kind));
-  EXPECT_TRUE(std::holds_alternative<TypeTraitObject>(fields[3].ty.kind));
+  EXPECT_TRUE(holds_alternative<TypePath>(fields[2].ty.kind));
+  EXPECT_TRUE(holds_alternative<TypeTraitObject>(fields[3].ty.kind));
 }
 
 TEST(SyntaxItem, FieldsAndVariants) {
   Item s = test::parse_ok<Item>("struct S<T>(pub T, u8) where T: Copy;");
-  const auto& st = std::get<ItemStruct>(s.kind);
+  const auto& st = get<ItemStruct>(s.kind);
   EXPECT_EQ(st.fields.size(), 2u);
-  EXPECT_TRUE(std::holds_alternative<FieldsUnnamed>(st.fields.kind));
+  EXPECT_TRUE(holds_alternative<FieldsUnnamed>(st.fields.kind));
   EXPECT_TRUE(st.generics.where_clause);
   Item e = test::parse_ok<Item>("enum E { A, B(u8), C { x: u8 } = 3 }");
-  const auto& en = std::get<ItemEnum>(e.kind);
+  const auto& en = get<ItemEnum>(e.kind);
   ASSERT_EQ(en.variants.size(), 3u);
-  EXPECT_TRUE(std::holds_alternative<FieldsUnit>(en.variants[0].fields.kind));
-  EXPECT_TRUE(std::holds_alternative<FieldsUnnamed>(en.variants[1].fields.kind));
-  EXPECT_TRUE(std::holds_alternative<FieldsNamed>(en.variants[2].fields.kind));
+  EXPECT_TRUE(holds_alternative<FieldsUnit>(en.variants[0].fields.kind));
+  EXPECT_TRUE(holds_alternative<FieldsUnnamed>(en.variants[1].fields.kind));
+  EXPECT_TRUE(holds_alternative<FieldsNamed>(en.variants[2].fields.kind));
   EXPECT_TRUE(en.variants[2].discriminant);
   EXPECT_TOKENS(to_token_stream(en.variants[2].discriminant->expr), "3");
   EXPECT_TRUE(test::round_trips<Field>("#[pin] pub(crate) r#type: Vec<u8>"));
@@ -304,9 +302,9 @@ pub(crate) mod m {
 TEST(SyntaxItem, DefaultTraversalReachesEveryNodeKind) {
   File file = test::parse_ok<File>(kEveryKind);
   // Invisible groups come from macro_rules fragments; add one of each.
-  auto& items = std::get<ItemMod>(file.items[0].kind).content->items;
+  auto& items = get<ItemMod>(file.items[0].kind).content->items;
   Type u8 = test::parse_ok<Type>("u8");
-  auto& g = std::get<ItemConst>(items[3].kind);
+  auto& g = get<ItemConst>(items[3].kind);
   ASSERT_EQ(g.ident.text, "G");
   g.ty = Type{TypeGroup{Span{}, box(u8)}};
   g.expr = Expr{ExprGroup{{}, Span{}, box(test::parse_ok<Expr>("1"))}};

@@ -24,7 +24,7 @@ std::string kinds_list(const Punctuated<Pat>& list) {
 }
 
 std::string kinds(const Pat& p) {
-  return std::visit(
+  return visit(
       [](const auto& n) -> std::string {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, PatIdent>) {

@@ -21,18 +21,18 @@ std::string describe(const Block& b) {
   std::string out;
   for (const Stmt& s : b.stmts) {
     if (!out.empty()) out += " | ";
-    std::visit(
+    visit(
         [&](const auto& n) {
           using T = std::decay_t<decltype(n)>;
           if constexpr (std::is_same_v<T, Local>) {
             out += "let";
-            if (std::holds_alternative<PatType>(n.pat.kind)) out += ":";
+            if (holds_alternative<PatType>(n.pat.kind)) out += ":";
             if (n.init) out += " =";
             if (n.init && n.init->diverge) out += " else";
           } else if constexpr (std::is_same_v<T, Box<Item>>) {
             out += "item";
           } else if constexpr (std::is_same_v<T, StmtExpr>) {
-            if (std::holds_alternative<Verbatim>(n.expr.kind) && std::get<Verbatim>(n.expr.kind).tokens.empty()) {
+            if (holds_alternative<Verbatim>(n.expr.kind) && get<Verbatim>(n.expr.kind).tokens.empty()) {
               out += ";";
             } else {
               out += n.semi ? "expr;" : "expr";
@@ -103,10 +103,10 @@ TEST(SyntaxStmt, AttributesOfAnExpressionStatementGoToItsFirstOperand) {
   test::Lexed src = test::lex_ok("#[a] x + y;");
   auto r = parse_all<Stmt>(src.range());
   ASSERT_TRUE(r.ok()) << r.error().message;
-  const auto& e = std::get<StmtExpr>(r.value().kind).expr;
-  const auto& bin = std::get<ExprBinary>(e.kind);
+  const auto& e = get<StmtExpr>(r.value().kind).expr;
+  const auto& bin = get<ExprBinary>(e.kind);
   EXPECT_TRUE(bin.attrs.empty());
-  EXPECT_EQ(std::get<ExprPath>(bin.left->kind).attrs.size(), 1u);
+  EXPECT_EQ(get<ExprPath>(bin.left->kind).attrs.size(), 1u);
 }
 
 TEST(SyntaxStmt, ErrorsAndTheirPlacement) {

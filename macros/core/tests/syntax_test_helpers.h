@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <type_traits>
-#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -74,19 +73,5 @@ T parse_ok(std::string_view source) {
   }
   return std::move(r).value();
 }
-
-// Position of T among the alternatives of a std::variant (the size when
-// absent), for tables that name the expected node kind.
-template <class T, class V>
-struct VariantIndex;
-template <class T, class... Ts>
-struct VariantIndex<T, std::variant<Ts...>> {
-  static constexpr size_t value = [] {
-    constexpr bool same[] = {std::is_same_v<T, Ts>...};
-    for (size_t i = 0; i < sizeof...(Ts); ++i)
-      if (same[i]) return i;
-    return sizeof...(Ts);
-  }();
-};
 
 }  // namespace vantrel::test

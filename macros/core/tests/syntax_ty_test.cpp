@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "syntax_test_helpers.h"
 
@@ -15,9 +14,8 @@ namespace {
 
 using namespace syntax;
 
-using test::VariantIndex;
 template <class T>
-constexpr size_t type_kind = VariantIndex<T, decltype(Type::kind)>::value;
+constexpr size_t type_kind = decltype(Type::kind)::index_of<T>;
 
 TEST(SyntaxTy, EveryForm) {
   struct Case {
@@ -82,18 +80,18 @@ TEST(SyntaxTy, EveryForm) {
 
 TEST(SyntaxTy, GenericArgumentKinds) {
   TypePath t = test::parse_ok<TypePath>("Tr<'a, u8, 3, -1, { N }, Item = u8, N = 1, Bound: Clone>");
-  const auto& args = std::get<AngleBracketedGenericArguments>(t.path.segments[0].arguments.kind).args;
+  const auto& args = get<AngleBracketedGenericArguments>(t.path.segments[0].arguments.kind).args;
   ASSERT_EQ(args.size(), 8u);
-  EXPECT_TRUE(std::holds_alternative<Lifetime>(args[0].kind));
-  EXPECT_TRUE(std::holds_alternative<Box<Type>>(args[1].kind));
-  for (size_t i : {2, 3, 4}) EXPECT_TRUE(std::holds_alternative<Box<Expr>>(args[i].kind)) << i;
-  EXPECT_TRUE(std::holds_alternative<AssocType>(args[5].kind));
-  EXPECT_TRUE(std::holds_alternative<AssocConst>(args[6].kind));
-  EXPECT_TRUE(std::holds_alternative<Constraint>(args[7].kind));
+  EXPECT_TRUE(holds_alternative<Lifetime>(args[0].kind));
+  EXPECT_TRUE(holds_alternative<Box<Type>>(args[1].kind));
+  for (size_t i : {2, 3, 4}) EXPECT_TRUE(holds_alternative<Box<Expr>>(args[i].kind)) << i;
+  EXPECT_TRUE(holds_alternative<AssocType>(args[5].kind));
+  EXPECT_TRUE(holds_alternative<AssocConst>(args[6].kind));
+  EXPECT_TRUE(holds_alternative<Constraint>(args[7].kind));
   // A plain identifier is a type (it may name a const parameter).
   TypePath n = test::parse_ok<TypePath>("A<N>");
-  const auto& n_args = std::get<AngleBracketedGenericArguments>(n.path.segments[0].arguments.kind).args;
-  EXPECT_TRUE(std::holds_alternative<Box<Type>>(n_args[0].kind));
+  const auto& n_args = get<AngleBracketedGenericArguments>(n.path.segments[0].arguments.kind).args;
+  EXPECT_TRUE(holds_alternative<Box<Type>>(n_args[0].kind));
 }
 
 TEST(SyntaxTy, QualifiedSelfAndPathShapes) {

@@ -33,7 +33,7 @@ TEST(SyntaxVis, EveryForm) {
     EXPECT_TRUE(test::round_trips<Visibility>(c.source));
     Visibility v = test::parse_ok<Visibility>(c.source);
     ASSERT_EQ(v.kind.index(), c.kind);
-    if (auto* r = std::get_if<VisRestricted>(&v.kind)) {
+    if (auto* r = get_if<VisRestricted>(&v.kind)) {
       EXPECT_TOKENS(to_token_stream(r->path), c.path);
       EXPECT_EQ(r->in_token.has_value(), c.in);
     }
@@ -46,7 +46,7 @@ TEST(SyntaxVis, ParenthesesThatAreNotARestrictionStay) {
   ParseStream ps(src.range());
   auto v = parse_visibility(ps);
   ASSERT_TRUE(v.ok());
-  EXPECT_TRUE(std::holds_alternative<VisPublic>(v.value().kind));
+  EXPECT_TRUE(holds_alternative<VisPublic>(v.value().kind));
   EXPECT_TRUE(ps.peek_group(Delimiter::Parenthesis));
   EXPECT_TRUE(test::round_trips<Field>("pub a: u8"));
   EXPECT_TRUE(test::round_trips<Item>("struct S(pub (crate::A, B), pub(crate) u8);"));

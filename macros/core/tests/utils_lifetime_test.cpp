@@ -169,7 +169,7 @@ TEST(InsertLifetimeAndBound, InsertsTheLifetimeAndReturnsTheOutlivesPredicate) {
     EXPECT_TOKENS(print_generics(g), c.expected_generics) << c.item_generics;
     TokenStream printed = syntax::to_token_stream(pred);
     EXPECT_TOKENS(printed, c.expected_predicate) << c.item_generics;
-    const auto* ty = std::get_if<syntax::PredicateType>(&pred.kind);
+    const auto* ty = get_if<syntax::PredicateType>(&pred.kind);
     ASSERT_NE(ty, nullptr);
     EXPECT_FALSE(ty->lifetimes.has_value());
     EXPECT_EQ(ty->bounds.size(), 1u);

@@ -37,42 +37,42 @@ T parse_generated(const TokenStream& tokens) {
 // arrive in; the type itself when it has none.
 const syntax::Type& peel_groups(const syntax::Type& ty) {
   const syntax::Type* t = &ty;
-  while (const auto* group = std::get_if<syntax::TypeGroup>(&t->kind)) t = group->elem.get();
+  while (const auto* group = get_if<syntax::TypeGroup>(&t->kind)) t = group->elem.get();
   return *t;
 }
 
 // The self type as a type path, looking through invisible groups, or null.
 const syntax::TypePath* self_type_path(const syntax::ItemImpl& item) {
-  return item.self_ty ? std::get_if<syntax::TypePath>(&peel_groups(*item.self_ty).kind) : nullptr;
+  return item.self_ty ? get_if<syntax::TypePath>(&peel_groups(*item.self_ty).kind) : nullptr;
 }
 
 // The path of a path type without qualified self, or null.
 const syntax::Path* get_ty_path(const syntax::Type& ty) {
-  const auto* path = std::get_if<syntax::TypePath>(&ty.kind);
+  const auto* path = get_if<syntax::TypePath>(&ty.kind);
   if (!path || path->qself) return nullptr;
   return &path->path;
 }
 
 // `self: [path::]Pin<&['a] mut Self>`, `mut` before `self` allowed.
 bool is_pinned_self_receiver(const syntax::FnArg& arg) {
-  const auto* receiver = std::get_if<syntax::Receiver>(&arg.kind);
+  const auto* receiver = get_if<syntax::Receiver>(&arg.kind);
   if (!receiver || receiver->and_token || !receiver->colon || !receiver->ty) return false;
   const syntax::Path* path = get_ty_path(*receiver->ty);
   if (!path || path->segments.empty()) return false;
   const syntax::PathSegment& last = path->segments.back();
   if (!last.ident.is_ident("Pin")) return false;
-  const auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&last.arguments.kind);
+  const auto* args = get_if<syntax::AngleBracketedGenericArguments>(&last.arguments.kind);
   if (!args || args->args.size() != 1) return false;
-  const auto* arg_ty = std::get_if<syntax::Box<syntax::Type>>(&args->args[0].kind);
+  const auto* arg_ty = get_if<syntax::Box<syntax::Type>>(&args->args[0].kind);
   if (!arg_ty || !*arg_ty) return false;
-  const auto* reference = std::get_if<syntax::TypeReference>(&(*arg_ty)->kind);
+  const auto* reference = get_if<syntax::TypeReference>(&(*arg_ty)->kind);
   if (!reference || !reference->mutability || !reference->elem) return false;
   const syntax::Path* pointee = get_ty_path(*reference->elem);
   return pointee && pointee->is_ident("Self");
 }
 
 bool is_unit_type(const syntax::Type& ty) {
-  const auto* tuple = std::get_if<syntax::TypeTuple>(&ty.kind);
+  const auto* tuple = get_if<syntax::TypeTuple>(&ty.kind);
   return tuple && tuple->elems.empty();
 }
 
@@ -120,13 +120,13 @@ Status validate_impl(const syntax::ItemImpl& item) {
   }
   for (size_t i = 0; i < item.items.size(); ++i) {
     const syntax::ImplItem& impl_item = item.items[i];
-    if (const auto* c = std::get_if<syntax::ImplItemConst>(&impl_item.kind)) {
+    if (const auto* c = get_if<syntax::ImplItemConst>(&impl_item.kind)) {
       return spanned(impl_item, "const `" + c->ident.ident_text() + "` is not a member of trait `PinnedDrop`");
     }
-    if (const auto* t = std::get_if<syntax::ImplItemType>(&impl_item.kind)) {
+    if (const auto* t = get_if<syntax::ImplItemType>(&impl_item.kind)) {
       return spanned(impl_item, "type `" + t->ident.ident_text() + "` is not a member of trait `PinnedDrop`");
     }
-    if (const auto* f = std::get_if<syntax::ImplItemFn>(&impl_item.kind)) {
+    if (const auto* f = get_if<syntax::ImplItemFn>(&impl_item.kind)) {
       VT_CHECK(validate_sig(f->sig));
       if (i != 0) return spanned(impl_item, "duplicate definitions with name `drop`");
       continue;
@@ -165,13 +165,13 @@ void expand_impl(syntax::ItemImpl& item) {
   trait_path = parse_generated<syntax::Path>(quote_spanned<"::vantrel::__private::PinnedDrop">(trait_span));
 
   if (item.items.empty()) internal_error("internal error: entered unreachable code");
-  auto* method = std::get_if<syntax::ImplItemFn>(&item.items.front().kind);
+  auto* method = get_if<syntax::ImplItemFn>(&item.items.front().kind);
   const syntax::TypePath* self_ty = self_type_path(item);
   if (!method || !self_ty) internal_error("internal error: entered unreachable code");
-  if (method->sig.inputs.empty() || !std::holds_alternative<syntax::Receiver>(method->sig.inputs[0].kind)) {
+  if (method->sig.inputs.empty() || !holds_alternative<syntax::Receiver>(method->sig.inputs[0].kind)) {
     internal_error("drop() should have a receiver");
   }
-  syntax::Receiver& receiver = std::get<syntax::Receiver>(method->sig.inputs[0].kind);
+  syntax::Receiver& receiver = get<syntax::Receiver>(method->sig.inputs[0].kind);
 
   // The user's code moves into a free function that takes the pinned value
   // as `__self`; inside it, `__drop_inner` names an empty local function so

@@ -5,7 +5,7 @@
 namespace vantrel::syntax {
 
 const Path& Meta::path() const {
-  return std::visit(
+  return visit(
       [](const auto& m) -> const Path& {
         if constexpr (std::is_same_v<std::decay_t<decltype(m)>, Path>) {
           return m;
@@ -92,7 +92,7 @@ Result<Meta> parse_node<Meta>(ParseStream& ps) {
 }
 
 void to_tokens(const Meta& m, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, Path>) {
@@ -131,7 +131,7 @@ void visit_attribute_mut(VisitMut& v, Attribute& a) { v.visit_meta(a.meta); }
 
 void visit_meta_mut(VisitMut& v, Meta& m) {
   v.visit_path(m.path());
-  if (auto* nv = std::get_if<MetaNameValue>(&m.kind)) v.visit_expr(*nv->value);
+  if (auto* nv = get_if<MetaNameValue>(&m.kind)) v.visit_expr(*nv->value);
 }
 
 void visit_attributes(VisitMut& v, std::vector<Attribute>& attrs) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/common.h"
@@ -32,7 +31,7 @@ struct MetaNameValue {
 };
 
 struct Meta {
-  std::variant<Path, MetaList, MetaNameValue> kind;
+  Sum<Path, MetaList, MetaNameValue> kind;
   VT_SUM_NODE(Meta)
   const Path& path() const;
   Path& path();

@@ -1,8 +1,11 @@
 #include "syntax/common.h"
 
+#include "syntax/sum.h"
 #include "token/error.h"
 
 namespace vantrel::syntax {
+
+void sum_access_error() { internal_error("a sum node accessed as a form it does not hold"); }
 
 Ident make_ident(std::string_view name, Span span, bool raw) {
   Token t;

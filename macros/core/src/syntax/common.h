@@ -17,10 +17,10 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "syntax/forward.h"
+#include "syntax/sum.h"
 #include "token/error.h"
 #include "token/token.h"
 
@@ -94,33 +94,24 @@ extern template class Box<Pat>;
 extern template class Box<Item>;
 extern template class Box<UseTree>;
 
-// Whether T is one of the alternatives of the std::variant V.
-template <class V, class T>
-inline constexpr bool is_alternative_v = false;
-template <class... Ts, class T>
-inline constexpr bool is_alternative_v<std::variant<Ts...>, T> = (std::is_same_v<T, Ts> || ...);
-
-// A sum node (a struct whose `kind` is a std::variant of its forms)
-// declares its special members out of line (defined in the *_nodes.cpp files, where
-// the variant's copy and destruction are compiled once) and converts from
-// any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
-// The form is named by its type (in_place_type), which spares every
-// construction the variant's overload resolution over all its alternatives.
-#define VT_SUM_NODE(X)                                                                              \
-  X();                                                                                              \
-  X(const X&);                                                                                      \
-  X(X&&) noexcept;                                                                                  \
-  X& operator=(const X&);                                                                           \
-  X& operator=(X&&) noexcept;                                                                       \
-  ~X();                                                                                             \
-  template <class K_, class = std::enable_if_t<is_alternative_v<decltype(kind), std::decay_t<K_>>>> \
-  X(K_&& k)                                                                                         \
+// A sum node (a struct whose `kind` is a Sum of its forms) declares its
+// special members out of line (defined in the *_nodes.cpp files, where the
+// copy, move and destruction of every form are compiled once) and converts
+// from any of its forms: `Type{TypePath{...}}`, `Type t = TypeNever{bang};`.
+#define VT_SUM_NODE(X)                                                                                 \
+  X();                                                                                                 \
+  X(const X&);                                                                                         \
+  X(X&&) noexcept;                                                                                     \
+  X& operator=(const X&);                                                                              \
+  X& operator=(X&&) noexcept;                                                                          \
+  ~X();                                                                                                \
+  template <class K_, class = std::enable_if_t<decltype(kind)::template holds_form<std::decay_t<K_>>>> \
+  X(K_&& k)                                                                                            \
       : kind(std::in_place_type<std::decay_t<K_>>, std::forward<K_>(k)) {}  // NOLINT(google-explicit-constructor)
 
 // Defines the special members VT_SUM_NODE declares (in the *_nodes.cpp
 // files). The assignments are a copy or move construction in place of the
-// old value rather than the variant's own, which would compile a visitor
-// over every pair of forms.
+// old value.
 #define VT_SUM_NODE_DEFINE(X)                           \
   X::X() = default;                                     \
   X::X(const X&) = default;                             \

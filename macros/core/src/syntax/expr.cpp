@@ -158,7 +158,7 @@ Status check_depth(const ParseStream& ps, uint32_t depth, Span at) {
 }
 
 bool is_comparison(const Expr& e) {
-  const auto* b = std::get_if<ExprBinary>(&e.kind);
+  const auto* b = get_if<ExprBinary>(&e.kind);
   return b && prec_of(b->op.kind) == Prec::Compare;
 }
 
@@ -174,7 +174,7 @@ void attach_attrs(Expr& e, std::vector<Attribute> attrs) {
     return;
   }
   // A verbatim expression keeps them as tokens.
-  auto& v = std::get<Verbatim>(e.kind);
+  auto& v = get<Verbatim>(e.kind);
   TokenStream ts;
   outer_attrs_to_tokens(attrs, ts);
   ts.append(v.tokens);
@@ -276,7 +276,7 @@ Result<Expr> binops(ParseStream& ps, Expr lhs, uint32_t dl, bool allow_struct, P
       lhs = Expr{ExprAssign{{}, box(std::move(lhs)), eq, box(std::move(rhs))}};
     } else if (base <= Prec::Range && ps.peek_punct("..")) {
       // Ranges do not chain: `a..b..c` leaves the second `..` unparsed.
-      if (std::holds_alternative<ExprRange>(lhs.kind)) break;
+      if (holds_alternative<ExprRange>(lhs.kind)) break;
       RangeLimits limits;
       if (ps.peek_punct("..=")) {
         VT_TRY(s, ps.parse_punct("..="));
@@ -849,7 +849,7 @@ Result<Expr> struct_expr(ParseStream& ps, std::optional<QSelf> qself, Path path,
       VT_TRY(value, detail::parse_expr_cx(in, true, cx));
       d = std::max(d, cx.depth);
       f.expr = box(std::move(value));
-    } else if (const Ident* id = std::get_if<Ident>(&f.member.kind)) {
+    } else if (const Ident* id = get_if<Ident>(&f.member.kind)) {
       Path p;
       p.segments.push_value(PathSegment{*id, PathArguments{PathArgumentsNone{}}});
       f.expr = box(Expr{ExprPath{{}, std::nullopt, std::move(p)}});
@@ -1103,16 +1103,16 @@ Result<Expr> parse_expr_early(ParseStream& ps, std::vector<Attribute> attrs, Cx&
 }
 
 bool expr_requires_terminator(const Expr& e) {
-  if (const auto* m = std::get_if<ExprMacro>(&e.kind)) return m->mac.delimiter.delim != Delimiter::Brace;
+  if (const auto* m = get_if<ExprMacro>(&e.kind)) return m->mac.delimiter.delim != Delimiter::Brace;
   return arm_requires_comma(e);
 }
 
 bool arm_requires_comma(const Expr& e) {
-  return !(std::holds_alternative<ExprIf>(e.kind) || std::holds_alternative<ExprMatch>(e.kind) ||
-           std::holds_alternative<ExprBlock>(e.kind) || std::holds_alternative<ExprUnsafe>(e.kind) ||
-           std::holds_alternative<ExprWhile>(e.kind) || std::holds_alternative<ExprLoop>(e.kind) ||
-           std::holds_alternative<ExprForLoop>(e.kind) || std::holds_alternative<ExprTryBlock>(e.kind) ||
-           std::holds_alternative<ExprConst>(e.kind));
+  return !(holds_alternative<ExprIf>(e.kind) || holds_alternative<ExprMatch>(e.kind) ||
+           holds_alternative<ExprBlock>(e.kind) || holds_alternative<ExprUnsafe>(e.kind) ||
+           holds_alternative<ExprWhile>(e.kind) || holds_alternative<ExprLoop>(e.kind) ||
+           holds_alternative<ExprForLoop>(e.kind) || holds_alternative<ExprTryBlock>(e.kind) ||
+           holds_alternative<ExprConst>(e.kind));
 }
 
 uint32_t foreign_depth(TokenRange tokens, Type& node) {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -45,7 +44,7 @@ struct Index {
 
 // A field name or tuple index in `x.f`, `x.0`, `S { f: v }`, `S { 0: v }`.
 struct Member {
-  std::variant<Ident, Index> kind;
+  Sum<Ident, Index> kind;
   VT_SUM_NODE(Member)
 };
 
@@ -416,14 +415,14 @@ struct ExprYield {
 };
 
 struct Expr {
-  std::variant<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak, ExprCall, ExprCast,
-               ExprClosure, ExprConst, ExprContinue, ExprField, ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer,
-               ExprLet, ExprLit, ExprLoop, ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange,
-               ExprRawAddr, ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple,
-               ExprUnary, ExprUnsafe, ExprWhile, ExprYield, Verbatim>
+  Sum<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak, ExprCall, ExprCast, ExprClosure,
+      ExprConst, ExprContinue, ExprField, ExprForLoop, ExprGroup, ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit,
+      ExprLoop, ExprMacro, ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange, ExprRawAddr, ExprReference,
+      ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock, ExprTuple, ExprUnary, ExprUnsafe, ExprWhile, ExprYield,
+      Verbatim>
       kind;
-  // The destructor visits the kind, which throws only for a valueless
-  // variant; no node is ever left valueless.
+  // The destructor walks chains with `visit`, which does not throw (the
+  // checker cannot see through its table of functions).
   VT_SUM_NODE(Expr)  // NOLINT(bugprone-exception-escape)
   // The outer attributes of whichever kind this is (Verbatim has none: null).
   std::vector<Attribute>* attrs();

@@ -5,7 +5,6 @@
 // small node files together cost as much as a third of the core.
 #include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "syntax/syntax.h"
 
@@ -25,7 +24,7 @@ template <class E>
 auto* link_of(E& e) {
   using B = std::conditional_t<std::is_const_v<E>, const Box<Expr>, Box<Expr>>;
   B* link = nullptr;
-  std::visit(
+  visit(
       [&](auto& k) {
         using K = std::decay_t<decltype(k)>;
         if constexpr (std::is_same_v<K, ExprBinary> || std::is_same_v<K, ExprAssign>) {
@@ -51,7 +50,7 @@ auto* link_of(E& e) {
 // Chain kinds are listed field by field: a field added to one of them must
 // be added here.
 decltype(Expr::kind) copy_unlinked(const Expr& e) {
-  return std::visit(
+  return visit(
       [](const auto& k) -> decltype(Expr::kind) {
         using K = std::decay_t<decltype(k)>;
         if constexpr (std::is_same_v<K, ExprBinary>) {

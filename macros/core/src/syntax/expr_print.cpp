@@ -116,7 +116,7 @@ struct Printer {
     // `x.0.1` written with the one float token `0.1`: the inner field holds
     // `x.0`; print its base and dot, then the float token.
     if (e.float_literal && e.base) {
-      if (const auto* inner = std::get_if<ExprField>(&e.base->kind); inner && !inner->float_literal) {
+      if (const auto* inner = get_if<ExprField>(&e.base->kind); inner && !inner->float_literal) {
         print_attrs(ts, inner->attrs);
         print_opt(ts, inner->base);
         print_punct(ts, ".", inner->dot);
@@ -302,8 +302,8 @@ struct Printer {
 };
 
 bool is_shorthand_of(const Expr& e, const Member& m) {
-  const auto* id = std::get_if<Ident>(&m.kind);
-  const auto* p = std::get_if<ExprPath>(&e.kind);
+  const auto* id = get_if<Ident>(&m.kind);
+  const auto* p = get_if<ExprPath>(&e.kind);
   if (!id || !p || p->qself || !p->attrs.empty()) return false;
   const Ident* pid = p->path.get_ident();
   return pid && pid->text == id->text && pid->raw == id->raw;
@@ -319,56 +319,56 @@ bool is_shorthand_of(const Expr& e, const Member& m) {
 // the outer node prints around the token.
 const ExprField* float_pair(const ExprField& e) {
   if (!e.float_literal || !e.base) return nullptr;
-  const auto* inner = std::get_if<ExprField>(&e.base->kind);
+  const auto* inner = get_if<ExprField>(&e.base->kind);
   return inner && !inner->float_literal ? inner : nullptr;
 }
 
 const Expr* head(const Expr& e, TokenStream& ts) {
   Printer p{ts};
-  if (const auto* b = std::get_if<ExprBinary>(&e.kind); b && b->left) {
+  if (const auto* b = get_if<ExprBinary>(&e.kind); b && b->left) {
     print_attrs(ts, b->attrs);
     return b->left.get();
   }
-  if (const auto* a = std::get_if<ExprAssign>(&e.kind); a && a->left) {
+  if (const auto* a = get_if<ExprAssign>(&e.kind); a && a->left) {
     print_attrs(ts, a->attrs);
     return a->left.get();
   }
-  if (const auto* c = std::get_if<ExprCast>(&e.kind); c && c->expr) {
+  if (const auto* c = get_if<ExprCast>(&e.kind); c && c->expr) {
     print_attrs(ts, c->attrs);
     return c->expr.get();
   }
-  if (const auto* f = std::get_if<ExprField>(&e.kind)) {
+  if (const auto* f = get_if<ExprField>(&e.kind)) {
     if (const ExprField* inner = float_pair(*f)) {
-      if (!inner->base) return std::visit(p, e.kind), nullptr;
+      if (!inner->base) return visit(p, e.kind), nullptr;
       print_attrs(ts, f->attrs);
       print_attrs(ts, inner->attrs);
       return inner->base.get();
     }
-    if (!f->base) return std::visit(p, e.kind), nullptr;
+    if (!f->base) return visit(p, e.kind), nullptr;
     print_attrs(ts, f->attrs);
     return f->base.get();
   }
-  if (const auto* m = std::get_if<ExprMethodCall>(&e.kind); m && m->receiver) {
+  if (const auto* m = get_if<ExprMethodCall>(&e.kind); m && m->receiver) {
     print_attrs(ts, m->attrs);
     return m->receiver.get();
   }
-  if (const auto* c = std::get_if<ExprCall>(&e.kind); c && c->func) {
+  if (const auto* c = get_if<ExprCall>(&e.kind); c && c->func) {
     print_attrs(ts, c->attrs);
     return c->func.get();
   }
-  if (const auto* i = std::get_if<ExprIndex>(&e.kind); i && i->expr) {
+  if (const auto* i = get_if<ExprIndex>(&e.kind); i && i->expr) {
     print_attrs(ts, i->attrs);
     return i->expr.get();
   }
-  if (const auto* t = std::get_if<ExprTry>(&e.kind); t && t->expr) {
+  if (const auto* t = get_if<ExprTry>(&e.kind); t && t->expr) {
     print_attrs(ts, t->attrs);
     return t->expr.get();
   }
-  if (const auto* a = std::get_if<ExprAwait>(&e.kind); a && a->base) {
+  if (const auto* a = get_if<ExprAwait>(&e.kind); a && a->base) {
     print_attrs(ts, a->attrs);
     return a->base.get();
   }
-  if (const auto* i = std::get_if<ExprIf>(&e.kind); i && i->else_token && i->else_branch) {
+  if (const auto* i = get_if<ExprIf>(&e.kind); i && i->else_token && i->else_branch) {
     print_attrs(ts, i->attrs);
     print_keyword(ts, "if", i->if_token);
     print_opt(ts, i->cond);
@@ -376,21 +376,21 @@ const Expr* head(const Expr& e, TokenStream& ts) {
     print_keyword(ts, "else", *i->else_token);
     return i->else_branch.get();
   }
-  std::visit(p, e.kind);
+  visit(p, e.kind);
   return nullptr;
 }
 
 void tail(const Expr& e, TokenStream& ts) {
-  if (const auto* b = std::get_if<ExprBinary>(&e.kind)) {
+  if (const auto* b = get_if<ExprBinary>(&e.kind)) {
     print_punct(ts, binop_text(b->op.kind), b->op.spans);
     print_opt(ts, b->right);
-  } else if (const auto* a = std::get_if<ExprAssign>(&e.kind)) {
+  } else if (const auto* a = get_if<ExprAssign>(&e.kind)) {
     print_punct(ts, "=", a->eq);
     print_opt(ts, a->right);
-  } else if (const auto* c = std::get_if<ExprCast>(&e.kind)) {
+  } else if (const auto* c = get_if<ExprCast>(&e.kind)) {
     print_keyword(ts, "as", c->as_token);
     if (c->ty) to_tokens(*c->ty, ts);
-  } else if (const auto* f = std::get_if<ExprField>(&e.kind)) {
+  } else if (const auto* f = get_if<ExprField>(&e.kind)) {
     if (const ExprField* inner = float_pair(*f)) {
       print_punct(ts, ".", inner->dot);
       print_token(ts, *f->float_literal);
@@ -398,18 +398,18 @@ void tail(const Expr& e, TokenStream& ts) {
       print_punct(ts, ".", f->dot);
       to_tokens(f->member, ts);
     }
-  } else if (const auto* m = std::get_if<ExprMethodCall>(&e.kind)) {
+  } else if (const auto* m = get_if<ExprMethodCall>(&e.kind)) {
     print_punct(ts, ".", m->dot);
     print_token(ts, m->method);
     if (m->turbofish) to_tokens(*m->turbofish, ts);
     print_group(ts, Delimiter::Parenthesis, m->paren, [&] { print_exprs(ts, m->args); });
-  } else if (const auto* c = std::get_if<ExprCall>(&e.kind)) {
+  } else if (const auto* c = get_if<ExprCall>(&e.kind)) {
     print_group(ts, Delimiter::Parenthesis, c->paren, [&] { print_exprs(ts, c->args); });
-  } else if (const auto* i = std::get_if<ExprIndex>(&e.kind)) {
+  } else if (const auto* i = get_if<ExprIndex>(&e.kind)) {
     print_group(ts, Delimiter::Bracket, i->bracket, [&] { print_opt(ts, i->index); });
-  } else if (const auto* t = std::get_if<ExprTry>(&e.kind)) {
+  } else if (const auto* t = get_if<ExprTry>(&e.kind)) {
     print_punct(ts, "?", t->question);
-  } else if (const auto* a = std::get_if<ExprAwait>(&e.kind)) {
+  } else if (const auto* a = get_if<ExprAwait>(&e.kind)) {
     print_punct(ts, ".", a->dot);
     print_keyword(ts, "await", a->await_token);
   }
@@ -442,10 +442,10 @@ void print_expr_const(const ExprConst& e, TokenStream& ts) { Printer{ts}(e); }
 }  // namespace detail
 
 void to_tokens(const Member& m, TokenStream& ts) {
-  if (const auto* id = std::get_if<Ident>(&m.kind)) {
+  if (const auto* id = get_if<Ident>(&m.kind)) {
     print_token(ts, *id);
   } else {
-    const Index& i = std::get<Index>(m.kind);
+    const Index& i = get<Index>(m.kind);
     ts.literal(std::to_string(i.index), i.span);
   }
 }

@@ -33,7 +33,7 @@ struct Work {
 using WorkList = detail::SmallStack<Work, 16>;
 
 const void* kind_address(Expr& e) {
-  return std::visit([](auto& k) -> const void* { return &k; }, e.kind);
+  return visit([](auto& k) -> const void* { return &k; }, e.kind);
 }
 
 template <class K, void (*Rest)(VisitMut&, K&)>
@@ -117,7 +117,7 @@ void method_call_rest(VisitMut& v, ExprMethodCall& n) {
 }  // namespace
 
 std::vector<Attribute>* Expr::attrs() {
-  return std::visit(
+  return visit(
       [](auto& node) -> std::vector<Attribute>* {
         if constexpr (std::is_same_v<std::decay_t<decltype(node)>, Verbatim>) {
           return nullptr;
@@ -163,7 +163,7 @@ std::string_view binop_text(BinOpKind k) {
 }
 
 void visit_expr_mut(VisitMut& v, Expr& node) {
-  std::visit(
+  visit(
       [&v](auto& n) {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, ExprArray>)

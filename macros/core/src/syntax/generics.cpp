@@ -331,7 +331,7 @@ void to_tokens(const ConstParam& p, TokenStream& ts) {
 }
 
 void to_tokens(const GenericParam& p, TokenStream& ts) {
-  std::visit([&](const auto& x) { to_tokens(x, ts); }, p.kind);
+  visit([&](const auto& x) { to_tokens(x, ts); }, p.kind);
 }
 
 void to_tokens(const Generics& g, TokenStream& ts) {
@@ -365,27 +365,27 @@ void to_tokens(const PreciseCapture& c, TokenStream& ts) {
   print_keyword(ts, "use", c.use_token);
   print_punct(ts, "<", c.lt);
   print_punctuated(ts, c.params, ",", [](const CapturedParam& p, TokenStream& out) {
-    if (auto* lt = std::get_if<Lifetime>(&p.kind)) {
+    if (auto* lt = get_if<Lifetime>(&p.kind)) {
       to_tokens(*lt, out);
     } else {
-      print_token(out, std::get<Ident>(p.kind));
+      print_token(out, get<Ident>(p.kind));
     }
   });
   print_punct(ts, ">", c.gt);
 }
 
 void to_tokens(const TypeParamBound& b, TokenStream& ts) {
-  std::visit([&](const auto& x) { to_tokens(x, ts); }, b.kind);
+  visit([&](const auto& x) { to_tokens(x, ts); }, b.kind);
 }
 
 void to_tokens(const WherePredicate& p, TokenStream& ts) {
-  if (auto* l = std::get_if<PredicateLifetime>(&p.kind)) {
+  if (auto* l = get_if<PredicateLifetime>(&p.kind)) {
     to_tokens(l->lifetime, ts);
     print_punct(ts, ":", l->colon);
     print_punctuated(ts, l->bounds, "+");
     return;
   }
-  const auto& t = std::get<PredicateType>(p.kind);
+  const auto& t = get<PredicateType>(p.kind);
   if (t.lifetimes) to_tokens(*t.lifetimes, ts);
   to_tokens(*t.bounded_ty, ts);
   print_punct(ts, ":", t.colon);
@@ -416,7 +416,7 @@ void print_reordered(const Generics& g, TokenStream& ts, F&& print_param) {
   size_t printed = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < n; ++i) {
-      const bool is_lifetime = std::holds_alternative<LifetimeParam>(g.params[i].kind);
+      const bool is_lifetime = holds_alternative<LifetimeParam>(g.params[i].kind);
       if (is_lifetime != (pass == 0)) continue;
       print_param(g.params[i], ts);
       if (++printed < n) print_punct(ts, ",", i < g.params.seps.size() ? g.params.seps[i] : Punct{});
@@ -429,9 +429,9 @@ void print_reordered(const Generics& g, TokenStream& ts, F&& print_param) {
 
 void to_tokens(const ImplGenerics& ig, TokenStream& ts) {
   print_reordered(*ig.generics, ts, [](const GenericParam& p, TokenStream& out) {
-    if (auto* l = std::get_if<LifetimeParam>(&p.kind)) {
+    if (auto* l = get_if<LifetimeParam>(&p.kind)) {
       to_tokens(*l, out);
-    } else if (auto* t = std::get_if<TypeParam>(&p.kind)) {
+    } else if (auto* t = get_if<TypeParam>(&p.kind)) {
       outer_attrs_to_tokens(t->attrs, out);
       print_token(out, t->ident);
       if (!t->bounds.empty()) {
@@ -439,7 +439,7 @@ void to_tokens(const ImplGenerics& ig, TokenStream& ts) {
         print_punctuated(out, t->bounds, "+");
       }
     } else {
-      const auto& c = std::get<ConstParam>(p.kind);
+      const auto& c = get<ConstParam>(p.kind);
       outer_attrs_to_tokens(c.attrs, out);
       print_keyword(out, "const", c.const_token);
       print_token(out, c.ident);
@@ -451,12 +451,12 @@ void to_tokens(const ImplGenerics& ig, TokenStream& ts) {
 
 void to_tokens(const TypeGenerics& tg, TokenStream& ts) {
   print_reordered(*tg.generics, ts, [](const GenericParam& p, TokenStream& out) {
-    if (auto* l = std::get_if<LifetimeParam>(&p.kind)) {
+    if (auto* l = get_if<LifetimeParam>(&p.kind)) {
       to_tokens(l->lifetime, out);
-    } else if (auto* t = std::get_if<TypeParam>(&p.kind)) {
+    } else if (auto* t = get_if<TypeParam>(&p.kind)) {
       print_token(out, t->ident);
     } else {
-      print_token(out, std::get<ConstParam>(p.kind).ident);
+      print_token(out, get<ConstParam>(p.kind).ident);
     }
   });
 }
@@ -471,9 +471,9 @@ void visit_generics_mut(VisitMut& v, Generics& g) {
 }
 
 void visit_generic_param_mut(VisitMut& v, GenericParam& p) {
-  if (auto* l = std::get_if<LifetimeParam>(&p.kind)) v.visit_lifetime_param(*l);
-  if (auto* t = std::get_if<TypeParam>(&p.kind)) v.visit_type_param(*t);
-  if (auto* c = std::get_if<ConstParam>(&p.kind)) v.visit_const_param(*c);
+  if (auto* l = get_if<LifetimeParam>(&p.kind)) v.visit_lifetime_param(*l);
+  if (auto* t = get_if<TypeParam>(&p.kind)) v.visit_type_param(*t);
+  if (auto* c = get_if<ConstParam>(&p.kind)) v.visit_const_param(*c);
 }
 
 void visit_lifetime_param_mut(VisitMut& v, LifetimeParam& p) {
@@ -499,9 +499,9 @@ void visit_bound_lifetimes_mut(VisitMut& v, BoundLifetimes& b) {
 }
 
 void visit_type_param_bound_mut(VisitMut& v, TypeParamBound& b) {
-  if (auto* t = std::get_if<TraitBound>(&b.kind)) v.visit_trait_bound(*t);
-  if (auto* l = std::get_if<Lifetime>(&b.kind)) v.visit_lifetime(*l);
-  if (auto* c = std::get_if<PreciseCapture>(&b.kind)) v.visit_precise_capture(*c);
+  if (auto* t = get_if<TraitBound>(&b.kind)) v.visit_trait_bound(*t);
+  if (auto* l = get_if<Lifetime>(&b.kind)) v.visit_lifetime(*l);
+  if (auto* c = get_if<PreciseCapture>(&b.kind)) v.visit_precise_capture(*c);
 }
 
 void visit_trait_bound_mut(VisitMut& v, TraitBound& b) {
@@ -511,7 +511,7 @@ void visit_trait_bound_mut(VisitMut& v, TraitBound& b) {
 
 void visit_precise_capture_mut(VisitMut& v, PreciseCapture& c) {
   for (auto& p : c.params)
-    if (auto* l = std::get_if<Lifetime>(&p.kind)) v.visit_lifetime(*l);
+    if (auto* l = get_if<Lifetime>(&p.kind)) v.visit_lifetime(*l);
 }
 
 void visit_where_clause_mut(VisitMut& v, WhereClause& w) {
@@ -519,8 +519,8 @@ void visit_where_clause_mut(VisitMut& v, WhereClause& w) {
 }
 
 void visit_where_predicate_mut(VisitMut& v, WherePredicate& p) {
-  if (auto* l = std::get_if<PredicateLifetime>(&p.kind)) v.visit_predicate_lifetime(*l);
-  if (auto* t = std::get_if<PredicateType>(&p.kind)) v.visit_predicate_type(*t);
+  if (auto* l = get_if<PredicateLifetime>(&p.kind)) v.visit_predicate_lifetime(*l);
+  if (auto* t = get_if<PredicateType>(&p.kind)) v.visit_predicate_type(*t);
 }
 
 void visit_predicate_lifetime_mut(VisitMut& v, PredicateLifetime& p) {

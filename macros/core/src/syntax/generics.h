@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -46,7 +45,7 @@ struct ConstParam {
 };
 
 struct GenericParam {
-  std::variant<LifetimeParam, TypeParam, ConstParam> kind;
+  Sum<LifetimeParam, TypeParam, ConstParam> kind;
   VT_SUM_NODE(GenericParam)
 };
 
@@ -77,7 +76,7 @@ struct TraitBound {
 
 // `use<'a, T>`: a lifetime or a type/const name.
 struct CapturedParam {
-  std::variant<Lifetime, Ident> kind;
+  Sum<Lifetime, Ident> kind;
   VT_SUM_NODE(CapturedParam)
 };
 struct PreciseCapture {
@@ -88,7 +87,7 @@ struct PreciseCapture {
 };
 
 struct TypeParamBound {
-  std::variant<TraitBound, Lifetime, PreciseCapture> kind;
+  Sum<TraitBound, Lifetime, PreciseCapture> kind;
   VT_SUM_NODE(TypeParamBound)
 };
 
@@ -108,7 +107,7 @@ struct PredicateType {
 };
 
 struct WherePredicate {
-  std::variant<PredicateLifetime, PredicateType> kind;
+  Sum<PredicateLifetime, PredicateType> kind;
   VT_SUM_NODE(WherePredicate)
 };
 

@@ -10,8 +10,8 @@
 namespace vantrel::syntax {
 
 std::vector<Field>* Fields::fields() {
-  if (auto* n = std::get_if<FieldsNamed>(&kind)) return &n->named.items;
-  if (auto* u = std::get_if<FieldsUnnamed>(&kind)) return &u->unnamed.items;
+  if (auto* n = get_if<FieldsNamed>(&kind)) return &n->named.items;
+  if (auto* u = get_if<FieldsUnnamed>(&kind)) return &u->unnamed.items;
   return nullptr;
 }
 
@@ -24,11 +24,11 @@ size_t Fields::size() const {
 
 const Receiver* Signature::receiver() const {
   if (inputs.empty()) return nullptr;
-  return std::get_if<Receiver>(&inputs[0].kind);
+  return get_if<Receiver>(&inputs[0].kind);
 }
 
 std::vector<Attribute>* Item::attrs() {
-  return std::visit(
+  return visit(
       [](auto& x) -> std::vector<Attribute>* {
         if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Verbatim>) {
           return nullptr;
@@ -455,7 +455,7 @@ Result<Item> parse_union(ParseStream& ps, std::vector<Attribute> attrs, Visibili
   u.generics = std::move(g);
   VT_CHECK(parse_where_into(ps, u.generics));
   VT_TRY(f, parse_fields_named(ps));
-  u.fields = std::move(std::get<FieldsNamed>(f.kind));
+  u.fields = std::move(get<FieldsNamed>(f.kind));
   return Item{std::move(u)};
 }
 
@@ -554,11 +554,11 @@ Result<Item> parse_impl(ParseStream& ps, std::vector<Attribute> attrs) {
   VT_TRY(first, parse_type(ps));
   if (ps.peek_keyword("for")) {
     // A trait path from a macro_rules `$p:path` arrives in an invisible group.
-    while (auto* group = std::get_if<TypeGroup>(&first.kind)) {
+    while (auto* group = get_if<TypeGroup>(&first.kind)) {
       Type inner = std::move(*group->elem);
       first = std::move(inner);
     }
-    auto* tp = std::get_if<TypePath>(&first.kind);
+    auto* tp = get_if<TypePath>(&first.kind);
     if (!tp || tp->qself) return Error::spanned(to_token_stream(first), "expected trait path");
     VT_TRY(for_token, ps.parse_keyword("for"));
     i.trait_ = ImplTrait{bang, std::move(tp->path), for_token};
@@ -1016,7 +1016,7 @@ template <>
 Result<ItemImpl> parse_node<ItemImpl>(ParseStream& ps) {
   const Token* first = ps.cursor();
   VT_TRY(item, parse_item(ps));
-  if (auto* i = std::get_if<ItemImpl>(&item.kind)) return std::move(*i);
+  if (auto* i = get_if<ItemImpl>(&item.kind)) return std::move(*i);
   return Error::at(first ? first->span : ps.scope_span(), "expected `impl`");
 }
 
@@ -1024,7 +1024,7 @@ template <>
 Result<ItemFn> parse_node<ItemFn>(ParseStream& ps) {
   const Token* first = ps.cursor();
   VT_TRY(item, parse_item(ps));
-  if (auto* i = std::get_if<ItemFn>(&item.kind)) return std::move(*i);
+  if (auto* i = get_if<ItemFn>(&item.kind)) return std::move(*i);
   return Error::at(first ? first->span : ps.scope_span(), "expected `fn`");
 }
 
@@ -1077,11 +1077,11 @@ void to_tokens(const Field& f, TokenStream& ts) {
 }
 
 void to_tokens(const Fields& f, TokenStream& ts) {
-  if (auto* n = std::get_if<FieldsNamed>(&f.kind)) {
+  if (auto* n = get_if<FieldsNamed>(&f.kind)) {
     size_t g = open_group(ts, Delimiter::Brace, n->brace);
     print_punctuated(ts, n->named, ",");
     ts.close_group(g);
-  } else if (auto* u = std::get_if<FieldsUnnamed>(&f.kind)) {
+  } else if (auto* u = get_if<FieldsUnnamed>(&f.kind)) {
     size_t g = open_group(ts, Delimiter::Parenthesis, u->paren);
     print_punctuated(ts, u->unnamed, ",");
     ts.close_group(g);
@@ -1112,10 +1112,10 @@ void to_tokens(const Receiver& r, TokenStream& ts) {
 }
 
 void to_tokens(const FnArg& a, TokenStream& ts) {
-  if (auto* r = std::get_if<Receiver>(&a.kind)) {
+  if (auto* r = get_if<Receiver>(&a.kind)) {
     to_tokens(*r, ts);
   } else {
-    to_tokens(std::get<PatType>(a.kind), ts);
+    to_tokens(get<PatType>(a.kind), ts);
   }
 }
 
@@ -1146,7 +1146,7 @@ void to_tokens(const Signature& s, TokenStream& ts) {
 }
 
 void to_tokens(const UseTree& u, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, UsePath>) {
@@ -1219,7 +1219,7 @@ void print_macro_item(const std::vector<Attribute>& attrs, const std::optional<I
 }  // namespace
 
 void to_tokens(const ImplItem& i, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ImplItemConst>) {
@@ -1249,7 +1249,7 @@ void to_tokens(const ImplItem& i, TokenStream& ts) {
 }
 
 void to_tokens(const TraitItem& i, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, TraitItemConst>) {
@@ -1278,7 +1278,7 @@ void to_tokens(const TraitItem& i, TokenStream& ts) {
 }
 
 void to_tokens(const ForeignItem& i, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ForeignItemFn>) {
@@ -1320,14 +1320,14 @@ void to_tokens(const ItemStruct& s, TokenStream& ts) {
   print_keyword(ts, "struct", s.struct_token);
   print_token(ts, s.ident);
   to_tokens(s.generics, ts);
-  if (std::holds_alternative<FieldsUnnamed>(s.fields.kind)) {
+  if (holds_alternative<FieldsUnnamed>(s.fields.kind)) {
     to_tokens(s.fields, ts);
     to_tokens(s.generics.where_clause, ts);
   } else {
     to_tokens(s.generics.where_clause, ts);
     to_tokens(s.fields, ts);
   }
-  if (!std::holds_alternative<FieldsNamed>(s.fields.kind)) print_punct(ts, ";", s.semi ? *s.semi : Punct{});
+  if (!holds_alternative<FieldsNamed>(s.fields.kind)) print_punct(ts, ";", s.semi ? *s.semi : Punct{});
 }
 
 void to_tokens(const ItemEnum& e, TokenStream& ts) {
@@ -1383,7 +1383,7 @@ void to_tokens(const ItemFn& f, TokenStream& ts) {
 }
 
 void to_tokens(const Item& item, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ItemConst>) {
@@ -1487,7 +1487,7 @@ void to_tokens(const Item& item, TokenStream& ts) {
 namespace {}  // namespace
 
 void visit_item_mut(VisitMut& v, Item& item) {
-  std::visit(
+  visit(
       [&](auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ItemConst>) v.visit_item_const(x);
@@ -1617,16 +1617,16 @@ void visit_item_use_mut(VisitMut& v, ItemUse& i) {
 }
 
 void visit_use_tree_mut(VisitMut& v, UseTree& u) {
-  if (auto* p = std::get_if<UsePath>(&u.kind)) v.visit_use_tree(*p->tree);
-  if (auto* g = std::get_if<UseGroup>(&u.kind))
+  if (auto* p = get_if<UsePath>(&u.kind)) v.visit_use_tree(*p->tree);
+  if (auto* g = get_if<UseGroup>(&u.kind))
     for (auto& t : g->items) v.visit_use_tree(t);
 }
 
 void visit_foreign_item_mut(VisitMut& v, ForeignItem& f) {
-  if (auto* x = std::get_if<ForeignItemFn>(&f.kind)) v.visit_foreign_item_fn(*x);
-  if (auto* x = std::get_if<ForeignItemStatic>(&f.kind)) v.visit_foreign_item_static(*x);
-  if (auto* x = std::get_if<ForeignItemType>(&f.kind)) v.visit_foreign_item_type(*x);
-  if (auto* x = std::get_if<ForeignItemMacro>(&f.kind)) v.visit_foreign_item_macro(*x);
+  if (auto* x = get_if<ForeignItemFn>(&f.kind)) v.visit_foreign_item_fn(*x);
+  if (auto* x = get_if<ForeignItemStatic>(&f.kind)) v.visit_foreign_item_static(*x);
+  if (auto* x = get_if<ForeignItemType>(&f.kind)) v.visit_foreign_item_type(*x);
+  if (auto* x = get_if<ForeignItemMacro>(&f.kind)) v.visit_foreign_item_macro(*x);
 }
 
 void visit_foreign_item_fn_mut(VisitMut& v, ForeignItemFn& f) {
@@ -1653,10 +1653,10 @@ void visit_foreign_item_macro_mut(VisitMut& v, ForeignItemMacro& f) {
 }
 
 void visit_impl_item_mut(VisitMut& v, ImplItem& i) {
-  if (auto* x = std::get_if<ImplItemConst>(&i.kind)) v.visit_impl_item_const(*x);
-  if (auto* x = std::get_if<ImplItemFn>(&i.kind)) v.visit_impl_item_fn(*x);
-  if (auto* x = std::get_if<ImplItemType>(&i.kind)) v.visit_impl_item_type(*x);
-  if (auto* x = std::get_if<ImplItemMacro>(&i.kind)) v.visit_impl_item_macro(*x);
+  if (auto* x = get_if<ImplItemConst>(&i.kind)) v.visit_impl_item_const(*x);
+  if (auto* x = get_if<ImplItemFn>(&i.kind)) v.visit_impl_item_fn(*x);
+  if (auto* x = get_if<ImplItemType>(&i.kind)) v.visit_impl_item_type(*x);
+  if (auto* x = get_if<ImplItemMacro>(&i.kind)) v.visit_impl_item_macro(*x);
 }
 
 void visit_impl_item_const_mut(VisitMut& v, ImplItemConst& i) {
@@ -1687,10 +1687,10 @@ void visit_impl_item_macro_mut(VisitMut& v, ImplItemMacro& i) {
 }
 
 void visit_trait_item_mut(VisitMut& v, TraitItem& i) {
-  if (auto* x = std::get_if<TraitItemConst>(&i.kind)) v.visit_trait_item_const(*x);
-  if (auto* x = std::get_if<TraitItemFn>(&i.kind)) v.visit_trait_item_fn(*x);
-  if (auto* x = std::get_if<TraitItemType>(&i.kind)) v.visit_trait_item_type(*x);
-  if (auto* x = std::get_if<TraitItemMacro>(&i.kind)) v.visit_trait_item_macro(*x);
+  if (auto* x = get_if<TraitItemConst>(&i.kind)) v.visit_trait_item_const(*x);
+  if (auto* x = get_if<TraitItemFn>(&i.kind)) v.visit_trait_item_fn(*x);
+  if (auto* x = get_if<TraitItemType>(&i.kind)) v.visit_trait_item_type(*x);
+  if (auto* x = get_if<TraitItemMacro>(&i.kind)) v.visit_trait_item_macro(*x);
 }
 
 void visit_trait_item_const_mut(VisitMut& v, TraitItemConst& i) {
@@ -1727,8 +1727,8 @@ void visit_signature_mut(VisitMut& v, Signature& s) {
 }
 
 void visit_fn_arg_mut(VisitMut& v, FnArg& a) {
-  if (auto* r = std::get_if<Receiver>(&a.kind)) v.visit_receiver(*r);
-  if (auto* p = std::get_if<PatType>(&a.kind)) v.visit_pat_type(*p);
+  if (auto* r = get_if<Receiver>(&a.kind)) v.visit_receiver(*r);
+  if (auto* p = get_if<PatType>(&a.kind)) v.visit_pat_type(*p);
 }
 
 void visit_receiver_mut(VisitMut& v, Receiver& r) {
@@ -1743,8 +1743,8 @@ void visit_variadic_mut(VisitMut& v, Variadic& var) {
 }
 
 void visit_fields_mut(VisitMut& v, Fields& f) {
-  if (auto* n = std::get_if<FieldsNamed>(&f.kind)) v.visit_fields_named(*n);
-  if (auto* u = std::get_if<FieldsUnnamed>(&f.kind)) v.visit_fields_unnamed(*u);
+  if (auto* n = get_if<FieldsNamed>(&f.kind)) v.visit_fields_named(*n);
+  if (auto* u = get_if<FieldsUnnamed>(&f.kind)) v.visit_fields_unnamed(*u);
 }
 
 void visit_fields_named_mut(VisitMut& v, FieldsNamed& f) {

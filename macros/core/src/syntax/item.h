@@ -8,7 +8,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -50,7 +49,7 @@ struct FieldsUnnamed {
 struct FieldsUnit {};
 
 struct Fields {
-  std::variant<FieldsUnit, FieldsNamed, FieldsUnnamed> kind;
+  Sum<FieldsUnit, FieldsNamed, FieldsUnnamed> kind;
   VT_SUM_NODE(Fields)
   // The fields of either list (empty for a unit).
   std::vector<Field>* fields();
@@ -85,7 +84,7 @@ struct Receiver {
 };
 
 struct FnArg {
-  std::variant<Receiver, PatType> kind;
+  Sum<Receiver, PatType> kind;
   VT_SUM_NODE(FnArg)
 };
 
@@ -194,7 +193,7 @@ struct ForeignItemMacro {
   std::optional<Punct> semi;
 };
 struct ForeignItem {
-  std::variant<ForeignItemFn, ForeignItemStatic, ForeignItemType, ForeignItemMacro, Verbatim> kind;
+  Sum<ForeignItemFn, ForeignItemStatic, ForeignItemType, ForeignItemMacro, Verbatim> kind;
   VT_SUM_NODE(ForeignItem)
 };
 
@@ -248,7 +247,7 @@ struct ImplItemMacro {
   std::optional<Punct> semi;
 };
 struct ImplItem {
-  std::variant<ImplItemConst, ImplItemFn, ImplItemType, ImplItemMacro, Verbatim> kind;
+  Sum<ImplItemConst, ImplItemFn, ImplItemType, ImplItemMacro, Verbatim> kind;
   VT_SUM_NODE(ImplItem)
 };
 
@@ -358,7 +357,7 @@ struct TraitItemMacro {
   std::optional<Punct> semi;
 };
 struct TraitItem {
-  std::variant<TraitItemConst, TraitItemFn, TraitItemType, TraitItemMacro, Verbatim> kind;
+  Sum<TraitItemConst, TraitItemFn, TraitItemType, TraitItemMacro, Verbatim> kind;
   VT_SUM_NODE(TraitItem)
 };
 
@@ -435,7 +434,7 @@ struct UseGroup {
   Punctuated<UseTree> items;  // `,`
 };
 struct UseTree {
-  std::variant<UsePath, UseName, UseRename, UseGlob, UseGroup> kind;
+  Sum<UsePath, UseName, UseRename, UseGlob, UseGroup> kind;
   VT_SUM_NODE(UseTree)
 };
 
@@ -449,8 +448,8 @@ struct ItemUse {
 };
 
 struct Item {
-  std::variant<ItemConst, ItemEnum, ItemExternCrate, ItemFn, ItemForeignMod, ItemImpl, ItemMacro, ItemMod, ItemStatic,
-               ItemStruct, ItemTrait, ItemTraitAlias, ItemType, ItemUnion, ItemUse, Verbatim>
+  Sum<ItemConst, ItemEnum, ItemExternCrate, ItemFn, ItemForeignMod, ItemImpl, ItemMacro, ItemMod, ItemStatic,
+      ItemStruct, ItemTrait, ItemTraitAlias, ItemType, ItemUnion, ItemUse, Verbatim>
       kind;
   VT_SUM_NODE(Item)
   // The outer attributes of whichever kind this is (Verbatim: null).

@@ -18,4 +18,15 @@ VT_SUM_NODE_DEFINE(Item)
 template class Box<Item>;
 template class Box<UseTree>;
 
+// The sizes of the most copied and allocated nodes, so that a change which
+// grows them shows here (figures of 64-bit libstdc++).
+#if defined(__GLIBCXX__) && defined(__LP64__)
+static_assert(sizeof(Expr) == 328);
+static_assert(sizeof(Type) == 424);
+static_assert(sizeof(Pat) == 344);
+static_assert(sizeof(Stmt) == 448);
+static_assert(sizeof(Item) == 1160);
+static_assert(sizeof(GenericArgument) == 232);
+#endif
+
 }  // namespace vantrel::syntax

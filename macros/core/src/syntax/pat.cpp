@@ -168,7 +168,7 @@ Result<Pat> struct_pat(ParseStream& ps, std::optional<QSelf> qself, Path path, u
         f.colon = colon;
         VT_TRY(p, pat_multi(in, cx));
         f.pat = box(std::move(p));
-      } else if (const Ident* id = std::get_if<Ident>(&f.member.kind)) {
+      } else if (const Ident* id = get_if<Ident>(&f.member.kind)) {
         cx.depth = 1;
         f.pat = box(Pat{PatIdent{{}, std::nullopt, std::nullopt, *id, std::nullopt, Box<Pat>()}});
       } else {
@@ -223,7 +223,7 @@ Result<Pat> path_pat(ParseStream& ps, Cx& cx) {
   Expr e{ExprPath{{}, std::move(qself), std::move(path)}};
   if (peek_range_op(ps)) return range_pat(ps, std::move(e), d, cx);
   cx.depth = d;
-  return Pat{std::move(std::get<ExprPath>(e.kind))};
+  return Pat{std::move(get<ExprPath>(e.kind))};
 }
 
 Result<Pat> paren_or_tuple_pat(ParseStream& ps, Cx& cx) {
@@ -236,7 +236,7 @@ Result<Pat> paren_or_tuple_pat(ParseStream& ps, Cx& cx) {
   VT_TRY(first, pat_multi(in, cx));
   uint32_t d = cx.depth;
   // `(..)` is a tuple pattern; `(p)` is parenthesised.
-  if (in.is_empty() && !std::holds_alternative<PatRest>(first.kind)) {
+  if (in.is_empty() && !holds_alternative<PatRest>(first.kind)) {
     cx.depth = d + 1;
     return Pat{PatParen{{}, g.span, box(std::move(first))}};
   }
@@ -323,7 +323,7 @@ Result<Pat> pat_single(ParseStream& ps, Cx& cx) {
       if (t->text == "const" && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
         VT_TRY(bound, range_bound(ps, cx));
         if (peek_range_op(ps)) return range_pat(ps, std::move(bound), cx.depth, cx);
-        return Pat{std::move(std::get<ExprConst>(bound.kind))};
+        return Pat{std::move(get<ExprConst>(bound.kind))};
       }
       if (t->text == "self" && !ps.peek_punct_at(1, ':')) {
         VT_TRY(p, ident_pat(ps, cx));
@@ -346,7 +346,7 @@ Result<Pat> pat_single(ParseStream& ps, Cx& cx) {
     return range_pat(ps, std::move(start), minus ? 2 : 1, cx);
   }
   cx.depth = 1;
-  return Pat{PatLit{{}, minus, std::move(std::get<ExprLit>(lit.kind).lit)}};
+  return Pat{PatLit{{}, minus, std::move(get<ExprLit>(lit.kind).lit)}};
 }
 
 Result<Pat> pat_multi(ParseStream& ps, Cx& cx) {
@@ -415,7 +415,7 @@ struct PatPrinter {
     size_t g = open_group(ts, Delimiter::Parenthesis, p.paren);
     print_pat_list(ts, p.elems);
     // `(p,)` keeps its comma, or it would read back as parentheses.
-    if (p.elems.size() == 1 && !p.elems.trailing() && !std::holds_alternative<PatRest>(p.elems[0].kind)) {
+    if (p.elems.size() == 1 && !p.elems.trailing() && !holds_alternative<PatRest>(p.elems[0].kind)) {
       ts.punct(',', Spacing::Alone);
     }
     ts.close_group(g);
@@ -473,7 +473,7 @@ Result<Pat> parse_pat_cx(ParseStream& ps, bool top_alt, Cx& cx) {
 }
 
 std::vector<Attribute>* pat_attrs(Pat& p) {
-  return std::visit(
+  return visit(
       [](auto& node) -> std::vector<Attribute>* {
         if constexpr (std::is_same_v<std::decay_t<decltype(node)>, Verbatim>) {
           return nullptr;
@@ -501,15 +501,15 @@ Result<Pat> parse_node<Pat>(ParseStream& ps) {
   return parse_pat(ps);
 }
 
-void to_tokens(const Pat& p, TokenStream& ts) { std::visit(PatPrinter{ts}, p.kind); }
+void to_tokens(const Pat& p, TokenStream& ts) { visit(PatPrinter{ts}, p.kind); }
 
 void to_tokens(const FieldPat& f, TokenStream& ts) {
   print_pat_attrs(ts, f.attrs);
   // The shorthand `S { ref a }` prints only its binding while that binding
   // still names the field.
   if (!f.colon && f.pat) {
-    const auto* id = std::get_if<PatIdent>(&f.pat->kind);
-    const auto* m = std::get_if<Ident>(&f.member.kind);
+    const auto* id = get_if<PatIdent>(&f.pat->kind);
+    const auto* m = get_if<Ident>(&f.member.kind);
     if (id && m && !id->subpat && id->attrs.empty() && id->ident.text == m->text && id->ident.raw == m->raw) {
       to_tokens(*f.pat, ts);
       return;
@@ -536,7 +536,7 @@ void visit_pats(VisitMut& v, Punctuated<Pat>& list) {
 }  // namespace
 
 void visit_pat_mut(VisitMut& v, Pat& node) {
-  std::visit(
+  visit(
       [&v](auto& n) {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, PatIdent>)

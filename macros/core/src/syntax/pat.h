@@ -9,7 +9,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -119,8 +118,8 @@ struct PatWild {
 };
 
 struct Pat {
-  std::variant<PatIdent, PatWild, PatRest, PatLit, ExprRange, PatReference, PatTuple, PatSlice, PatStruct,
-               PatTupleStruct, ExprPath, PatOr, ExprMacro, PatParen, ExprConst, PatType, Verbatim>
+  Sum<PatIdent, PatWild, PatRest, PatLit, ExprRange, PatReference, PatTuple, PatSlice, PatStruct, PatTupleStruct,
+      ExprPath, PatOr, ExprMacro, PatParen, ExprConst, PatType, Verbatim>
       kind;
   VT_SUM_NODE(Pat)
 };

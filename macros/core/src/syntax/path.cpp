@@ -6,7 +6,7 @@ namespace vantrel::syntax {
 
 bool PathArguments::is_empty() const {
   if (is_none()) return true;
-  if (auto* a = std::get_if<AngleBracketedGenericArguments>(&kind)) return a->args.empty();
+  if (auto* a = get_if<AngleBracketedGenericArguments>(&kind)) return a->args.empty();
   return false;
 }
 
@@ -130,10 +130,10 @@ Result<GenericArgument> parse_generic_argument(ParseStream& ps) {
   VT_TRY(ty, parse_type(ps));
   const bool binding = (ps.peek_punct("=") && !ps.peek_punct("==") && !ps.peek_punct("=>")) ||
                        (ps.peek_punct(":") && !ps.peek_punct("::"));
-  auto* tp = std::get_if<TypePath>(&ty.kind);
+  auto* tp = get_if<TypePath>(&ty.kind);
   if (binding && tp && !tp->qself && !tp->path.leading_colon && tp->path.segments.size() == 1) {
     PathSegment& seg = tp->path.segments[0];
-    auto* angle = std::get_if<AngleBracketedGenericArguments>(&seg.arguments.kind);
+    auto* angle = get_if<AngleBracketedGenericArguments>(&seg.arguments.kind);
     if (seg.arguments.is_none() || (angle && !angle->colon2)) {
       std::optional<AngleBracketedGenericArguments> generics;
       if (angle) generics = std::move(*angle);
@@ -259,8 +259,8 @@ void to_tokens(const PathSegment& s, TokenStream& ts) {
 }
 
 void to_tokens(const PathArguments& a, TokenStream& ts) {
-  if (auto* x = std::get_if<AngleBracketedGenericArguments>(&a.kind)) to_tokens(*x, ts);
-  if (auto* x = std::get_if<ParenthesizedGenericArguments>(&a.kind)) to_tokens(*x, ts);
+  if (auto* x = get_if<AngleBracketedGenericArguments>(&a.kind)) to_tokens(*x, ts);
+  if (auto* x = get_if<ParenthesizedGenericArguments>(&a.kind)) to_tokens(*x, ts);
 }
 
 void to_tokens(const AngleBracketedGenericArguments& a, TokenStream& ts) {
@@ -285,7 +285,7 @@ void print_assoc_head(const Ident& id, const std::optional<AngleBracketedGeneric
 }  // namespace
 
 void to_tokens(const GenericArgument& a, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, Lifetime>) {
@@ -337,8 +337,8 @@ void visit_path_mut(VisitMut& v, Path& p) {
 void visit_path_segment_mut(VisitMut& v, PathSegment& s) { v.visit_path_arguments(s.arguments); }
 
 void visit_path_arguments_mut(VisitMut& v, PathArguments& a) {
-  if (auto* x = std::get_if<AngleBracketedGenericArguments>(&a.kind)) v.visit_angle_bracketed_generic_arguments(*x);
-  if (auto* x = std::get_if<ParenthesizedGenericArguments>(&a.kind)) v.visit_parenthesized_generic_arguments(*x);
+  if (auto* x = get_if<AngleBracketedGenericArguments>(&a.kind)) v.visit_angle_bracketed_generic_arguments(*x);
+  if (auto* x = get_if<ParenthesizedGenericArguments>(&a.kind)) v.visit_parenthesized_generic_arguments(*x);
 }
 
 void visit_angle_bracketed_generic_arguments_mut(VisitMut& v, AngleBracketedGenericArguments& a) {
@@ -351,7 +351,7 @@ void visit_parenthesized_generic_arguments_mut(VisitMut& v, ParenthesizedGeneric
 }
 
 void visit_generic_argument_mut(VisitMut& v, GenericArgument& a) {
-  std::visit(
+  visit(
       [&](auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, Lifetime>) {

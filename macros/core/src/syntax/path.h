@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 
 #include "syntax/common.h"
 #include "syntax/forward.h"
@@ -62,15 +61,15 @@ struct Constraint {
 // A lifetime, a type, a const expression (a literal, `-1`, or a block
 // `{ N + 1 }`), or an associated item binding / constraint.
 struct GenericArgument {
-  std::variant<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> kind;
+  Sum<Lifetime, Box<Type>, Box<Expr>, AssocType, AssocConst, Constraint> kind;
   VT_SUM_NODE(GenericArgument)
 };
 
 struct PathArgumentsNone {};
 struct PathArguments {
-  std::variant<PathArgumentsNone, AngleBracketedGenericArguments, ParenthesizedGenericArguments> kind;
+  Sum<PathArgumentsNone, AngleBracketedGenericArguments, ParenthesizedGenericArguments> kind;
   VT_SUM_NODE(PathArguments)
-  bool is_none() const { return std::holds_alternative<PathArgumentsNone>(kind); }
+  bool is_none() const { return holds_alternative<PathArgumentsNone>(kind); }
   // True for no arguments and for an empty `<>` list.
   bool is_empty() const;
 };

@@ -246,7 +246,7 @@ void to_tokens(const Local& l, TokenStream& ts) {
 }
 
 void to_tokens(const Stmt& s, TokenStream& ts) {
-  std::visit(
+  visit(
       [&ts](const auto& n) {
         using T = std::decay_t<decltype(n)>;
         if constexpr (std::is_same_v<T, Local>) {
@@ -273,7 +273,7 @@ void visit_block_mut(VisitMut& v, Block& n) {
 }
 
 void visit_stmt_mut(VisitMut& v, Stmt& n) {
-  std::visit(
+  visit(
       [&v](auto& s) {
         using T = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<T, Local>) {

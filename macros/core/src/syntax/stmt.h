@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -47,7 +46,7 @@ struct StmtMacro {
 };
 
 struct Stmt {
-  std::variant<Local, Box<Item>, StmtExpr, StmtMacro> kind;
+  Sum<Local, Box<Item>, StmtExpr, StmtMacro> kind;
   VT_SUM_NODE(Stmt)
 };
 

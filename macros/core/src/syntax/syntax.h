@@ -4,8 +4,8 @@
 //
 // Nodes (one header per family: attr, vis, path, generics, ty, expr, pat,
 // stmt, item, file; mac for Macro) are plain copyable values. Sum types are
-// a struct with a `std::variant` member `kind`:
-//   if (auto* s = std::get_if<ItemStruct>(&item.kind)) ...
+// a struct with a `Sum` member `kind` (sum.h):
+//   if (auto* s = get_if<ItemStruct>(&item.kind)) ...
 // Recursive children sit in `Box<T>` (deep copy; empty = absent optional).
 // Families refer to each other through Box and vector, so code that
 // creates, copies or destroys nodes includes this header (or item.h, which

@@ -162,7 +162,7 @@ Result<Type> parse_type_impl(ParseStream& ps, bool allow_plus) {
       Type paren{TypeParen{g.span, box(std::move(first))}};
       if (allow_plus && ps.peek_punct("+")) {
         // `(Trait) + Send`: a trait object whose first bound is parenthesised.
-        auto* inner = std::get_if<TypePath>(&std::get<TypeParen>(paren.kind).elem->kind);
+        auto* inner = get_if<TypePath>(&get<TypeParen>(paren.kind).elem->kind);
         if (inner && !inner->qself) {
           TypeTraitObject obj;
           TraitBound b;
@@ -343,7 +343,7 @@ void print_bare_fn(const TypeBareFn& f, TokenStream& ts) {
 }  // namespace
 
 void to_tokens(const Type& t, TokenStream& ts) {
-  std::visit(
+  visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, TypePath>) {
@@ -406,7 +406,7 @@ void to_tokens(const Type& t, TokenStream& ts) {
 // ---- visiting ----
 
 void visit_type_mut(VisitMut& v, Type& t) {
-  std::visit(
+  visit(
       [&](auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, TypePath>) v.visit_type_path(x);

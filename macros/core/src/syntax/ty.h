@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "syntax/attr.h"
@@ -127,8 +126,8 @@ struct TypeTuple {
 };
 
 struct Type {
-  std::variant<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeNever,
-               TypeInfer, TypeImplTrait, TypeTraitObject, TypeMacro, TypeGroup, Verbatim>
+  Sum<TypePath, TypeReference, TypePtr, TypeSlice, TypeArray, TypeTuple, TypeParen, TypeBareFn, TypeNever, TypeInfer,
+      TypeImplTrait, TypeTraitObject, TypeMacro, TypeGroup, Verbatim>
       kind;
   VT_SUM_NODE(Type)
 };

@@ -38,8 +38,8 @@ Result<Visibility> parse_node<Visibility>(ParseStream& ps) {
 }
 
 void to_tokens(const Visibility& v, TokenStream& ts) {
-  if (auto* p = std::get_if<VisPublic>(&v.kind)) print_keyword(ts, "pub", p->pub);
-  if (auto* r = std::get_if<VisRestricted>(&v.kind)) {
+  if (auto* p = get_if<VisPublic>(&v.kind)) print_keyword(ts, "pub", p->pub);
+  if (auto* r = get_if<VisRestricted>(&v.kind)) {
     print_keyword(ts, "pub", r->pub);
     size_t g = open_group(ts, Delimiter::Parenthesis, r->paren);
     print_keyword(ts, "in", r->in_token);
@@ -49,7 +49,7 @@ void to_tokens(const Visibility& v, TokenStream& ts) {
 }
 
 void visit_visibility_mut(VisitMut& v, Visibility& vis) {
-  if (auto* r = std::get_if<VisRestricted>(&vis.kind)) v.visit_path(r->path);
+  if (auto* r = get_if<VisRestricted>(&vis.kind)) v.visit_path(r->path);
 }
 
 }  // namespace vantrel::syntax

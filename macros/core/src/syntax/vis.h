@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <variant>
 
 #include "syntax/common.h"
 #include "syntax/parse_stream.h"
@@ -25,9 +24,9 @@ struct VisRestricted {
 };
 
 struct Visibility {
-  std::variant<VisInherited, VisPublic, VisRestricted> kind;
+  Sum<VisInherited, VisPublic, VisRestricted> kind;
   VT_SUM_NODE(Visibility)
-  bool is_inherited() const { return std::holds_alternative<VisInherited>(kind); }
+  bool is_inherited() const { return holds_alternative<VisInherited>(kind); }
 };
 
 // Never fails on a missing visibility (gives VisInherited). `pub (A, B)` in

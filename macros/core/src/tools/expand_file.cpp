@@ -74,7 +74,7 @@ std::optional<Error> leading_compile_error(TokenRange out) {
 }
 
 bool is_our_derive(const syntax::Attribute& a) {
-  const auto* list = std::get_if<syntax::MetaList>(&a.meta.kind);
+  const auto* list = get_if<syntax::MetaList>(&a.meta.kind);
   if (list == nullptr || !a.path().is_ident("derive")) return false;
   std::string text;
   for (const Token& t : list->tokens.tokens()) text += t.text;
@@ -98,9 +98,9 @@ void strip_field_pins(syntax::Fields& fields) {
 // The item as the compiler keeps it once the derive has run: without the
 // derive attribute and the inert `pin` attributes the derive consumed.
 void strip_helpers(syntax::Item& item) {
-  if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+  if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
     strip_field_pins(s->fields);
-  } else if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+  } else if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
     for (syntax::Variant& v : e->variants) {
       remove_attrs(v.attrs, is_pin);
       strip_field_pins(v.fields);
@@ -303,7 +303,7 @@ struct CfgAttr {
 
 std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
   if (a.bang || !a.path().is_ident("cfg_attr")) return std::nullopt;
-  const auto* list = std::get_if<syntax::MetaList>(&a.meta.kind);
+  const auto* list = get_if<syntax::MetaList>(&a.meta.kind);
   if (list == nullptr) return std::nullopt;
   std::vector<TokenRange> parts = split_commas(list->tokens.range());
   if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
@@ -421,9 +421,9 @@ class Expander : public syntax::VisitMut {
                                 "` held: the compiler applies it only under that cfg",
                             attrs[i].pound.span(), attrs[i].bracket.close});
       apply_cfg_attrs(attrs, pred);
-      if (auto* s = std::get_if<syntax::ItemStruct>(&item.kind)) {
+      if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
         apply_cfg_attrs_to_fields(s->fields, pred);
-      } else if (auto* e = std::get_if<syntax::ItemEnum>(&item.kind)) {
+      } else if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
         for (syntax::Variant& v : e->variants) {
           apply_cfg_attrs(v.attrs, pred);
           apply_cfg_attrs_to_fields(v.fields, pred);
@@ -441,8 +441,8 @@ class Expander : public syntax::VisitMut {
     syntax::Attribute attr = std::move(attrs[index]);
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(index));
     error_site = Error{"", attr.pound.span(), attr.bracket.close};
-    if (const auto* list = std::get_if<syntax::MetaList>(&attr.meta.kind)) return list->tokens;
-    if (std::holds_alternative<syntax::Path>(attr.meta.kind)) return TokenStream{};
+    if (const auto* list = get_if<syntax::MetaList>(&attr.meta.kind)) return list->tokens;
+    if (holds_alternative<syntax::Path>(attr.meta.kind)) return TokenStream{};
     error = Error{"key-value macro attributes are not supported", error_site.start, error_site.end};
     return std::nullopt;
   }

@@ -1,7 +1,6 @@
 #include "utils/attrs.h"
 
 #include <string>
-#include <variant>
 
 #include "syntax/common.h"
 
@@ -17,10 +16,10 @@ Result<std::optional<size_t>> SliceExt::position_exact(std::span<const syntax::A
       return Error::spanned(syntax::to_token_stream(attr), "duplicate #[" + std::string(ident) + "] attribute");
     }
     found = i;
-    if (const auto* list = std::get_if<syntax::MetaList>(&attr.meta.kind)) {
+    if (const auto* list = get_if<syntax::MetaList>(&attr.meta.kind)) {
       return Error::at(list->delimiter.span.open, "unexpected token in attribute");
     }
-    if (const auto* nv = std::get_if<syntax::MetaNameValue>(&attr.meta.kind)) {
+    if (const auto* nv = get_if<syntax::MetaNameValue>(&attr.meta.kind)) {
       return Error::at(nv->eq.span(), "unexpected token in attribute");
     }
   }

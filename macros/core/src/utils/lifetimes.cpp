@@ -66,7 +66,7 @@ syntax::WherePredicate insert_lifetime_and_bound(syntax::Generics& generics, syn
     bool first = true;
     auto print_params = [&](bool lifetimes) {
       for (const syntax::GenericParam& param : type_generics.params) {
-        if (std::holds_alternative<syntax::LifetimeParam>(param.kind) != lifetimes) continue;
+        if (holds_alternative<syntax::LifetimeParam>(param.kind) != lifetimes) continue;
         if (!first) ty_tokens.punct(',', Spacing::Alone);
         first = false;
         syntax::to_tokens(param, ty_tokens);

@@ -25,17 +25,6 @@ bool prepend_underscore_to_self(Token& ident) {
 
 namespace {
 
-// What a `Self` in macro arguments becomes, as printed from the self type.
-// Macro arguments may be expressions, patterns or types, and the expression
-// form of a path (`Struct::<T>`) is valid in all three.
-struct SelfForms {
-  TokenStream expr;  // `Struct::<'a, T>`
-  // For a struct path `Self::V { .. }` when the self type has lifetime
-  // arguments: the type without its arguments (`Struct`), as
-  // self_to_struct_path does. Empty otherwise.
-  TokenStream bare;
-};
-
 // Whether the changed contents of an invisible group in macro arguments go
 // in parentheses to stay one operand, as a changed expression or type
 // fragment does outside macro arguments. A single tree, a path and a
@@ -45,16 +34,16 @@ struct SelfForms {
 bool needs_parentheses(TokenRange contents) {
   if (contents.tree_count() <= 1) return false;
   if (Result<syntax::Type> ty = syntax::parse_all<syntax::Type>(contents); ty.ok()) {
-    return !std::holds_alternative<syntax::TypePath>(ty.value().kind);
+    return !holds_alternative<syntax::TypePath>(ty.value().kind);
   }
   Result<syntax::Expr> expr = syntax::parse_all<syntax::Expr>(contents);
   if (!expr.ok()) return false;
   const auto& kind = expr.value().kind;
-  return !(std::holds_alternative<syntax::ExprPath>(kind) || std::holds_alternative<syntax::ExprLet>(kind) ||
-           std::holds_alternative<syntax::ExprCall>(kind) || std::holds_alternative<syntax::ExprMethodCall>(kind) ||
-           std::holds_alternative<syntax::ExprField>(kind) || std::holds_alternative<syntax::ExprIndex>(kind) ||
-           std::holds_alternative<syntax::ExprTry>(kind) || std::holds_alternative<syntax::ExprAwait>(kind) ||
-           std::holds_alternative<syntax::ExprMacro>(kind));
+  return !(holds_alternative<syntax::ExprPath>(kind) || holds_alternative<syntax::ExprLet>(kind) ||
+           holds_alternative<syntax::ExprCall>(kind) || holds_alternative<syntax::ExprMethodCall>(kind) ||
+           holds_alternative<syntax::ExprField>(kind) || holds_alternative<syntax::ExprIndex>(kind) ||
+           holds_alternative<syntax::ExprTry>(kind) || holds_alternative<syntax::ExprAwait>(kind) ||
+           holds_alternative<syntax::ExprMacro>(kind));
 }
 
 // Token-level replacement inside macro arguments. Each `Self` gets a copy
@@ -137,16 +126,16 @@ bool starts_with_self(const syntax::Path& path) {
 // `Struct<T>` to the expression form `Struct::<T>`, on every segment.
 void add_turbofish(syntax::Path& path) {
   for (syntax::PathSegment& segment : path.segments) {
-    auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
+    auto* args = get_if<syntax::AngleBracketedGenericArguments>(&segment.arguments.kind);
     if (args && !args->args.empty() && !args->colon2) args->colon2 = syntax::Punct{};
   }
 }
 
 bool has_lifetime_argument(const syntax::PathArguments& arguments) {
-  const auto* args = std::get_if<syntax::AngleBracketedGenericArguments>(&arguments.kind);
+  const auto* args = get_if<syntax::AngleBracketedGenericArguments>(&arguments.kind);
   if (!args) return false;
   for (const syntax::GenericArgument& arg : args->args) {
-    if (std::holds_alternative<syntax::Lifetime>(arg.kind)) return true;
+    if (holds_alternative<syntax::Lifetime>(arg.kind)) return true;
   }
   return false;
 }
@@ -214,8 +203,8 @@ void ReplaceReceiver::self_to_struct_path(syntax::Path& path) const {
 }
 
 bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
-  SelfForms forms;
-  {
+  if (!forms_) {
+    SelfForms& forms = forms_.emplace();
     syntax::TypePath expr = *self_ty_;
     add_turbofish(expr.path);
     forms.expr = syntax::to_token_stream(expr);
@@ -227,14 +216,14 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
   }
   TokenStream out;
   out.reserve(tokens.flat_size());
-  if (!rewrite_tokens(tokens.range(), out, forms)) return false;
+  if (!rewrite_tokens(tokens.range(), out, *forms_)) return false;
   tokens = std::move(out);
   ++changes_;
   return true;
 }
 
 void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
-  if (auto* group = std::get_if<syntax::ExprGroup>(&expr.kind)) {
+  if (auto* group = get_if<syntax::ExprGroup>(&expr.kind)) {
     const size_t before = changes_;
     syntax::visit_expr_mut(*this, expr);
     if (changes_ != before) {
@@ -247,13 +236,13 @@ void ReplaceReceiver::visit_expr(syntax::Expr& expr) {
 }
 
 void ReplaceReceiver::visit_type(syntax::Type& ty) {
-  if (auto* path = std::get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
+  if (auto* path = get_if<syntax::TypePath>(&ty.kind); path && !path->qself && path->path.is_ident("Self")) {
     const Span span = path->path.segments[0].ident.span;
     ty.kind = self_ty(span);
     ++changes_;
     return;
   }
-  if (auto* group = std::get_if<syntax::TypeGroup>(&ty.kind)) {
+  if (auto* group = get_if<syntax::TypeGroup>(&ty.kind)) {
     const size_t before = changes_;
     syntax::visit_type_mut(*this, ty);
     if (changes_ != before) {
@@ -299,7 +288,7 @@ void ReplaceReceiver::visit_path(syntax::Path& path) {
 void ReplaceReceiver::visit_item(syntax::Item& item) {
   // Nested items keep their own `Self` and `self`, except local
   // `macro_rules!` definitions, whose rules expand in this scope.
-  auto* mac = std::get_if<syntax::ItemMacro>(&item.kind);
+  auto* mac = get_if<syntax::ItemMacro>(&item.kind);
   if (mac && mac->mac.path.is_ident("macro_rules")) visit_macro(mac->mac);
 }
 

@@ -3,7 +3,7 @@
 namespace vantrel::utils {
 
 syntax::Visibility determine_visibility(const syntax::Visibility& vis) {
-  const auto* pub = std::get_if<syntax::VisPublic>(&vis.kind);
+  const auto* pub = get_if<syntax::VisPublic>(&vis.kind);
   if (!pub) return vis;
   const Span span = pub->pub;
   syntax::VisRestricted restricted;

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "utils/attrs.h"
 
@@ -44,11 +43,11 @@ std::string path_text(const syntax::Path& path) {
 // "unexpected token".
 Result<ParseStream> list_arguments(const Attribute& attr) {
   const syntax::Meta& meta = attr.meta;
-  if (const auto* list = std::get_if<syntax::MetaList>(&meta.kind)) {
+  if (const auto* list = get_if<syntax::MetaList>(&meta.kind)) {
     return ParseStream::in_group(list->tokens.range(), list->delimiter.span, Delimiter::None);
   }
   const std::string path = path_text(meta.path());
-  if (const auto* nv = std::get_if<syntax::MetaNameValue>(&meta.kind)) {
+  if (const auto* nv = get_if<syntax::MetaNameValue>(&meta.kind)) {
     return Error::at(nv->eq.span(), "expected parentheses: #[" + path + "(...)]");
   }
   const auto& segments = meta.path().segments;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "support/test_support.h"
@@ -68,8 +67,8 @@ struct Prepared {
   std::optional<derive::Context> cx;
   std::optional<Error> error;
 
-  syntax::ItemStruct& strukt() { return std::get<syntax::ItemStruct>(item.kind); }
-  syntax::ItemEnum& enm() { return std::get<syntax::ItemEnum>(item.kind); }
+  syntax::ItemStruct& strukt() { return get<syntax::ItemStruct>(item.kind); }
+  syntax::ItemEnum& enm() { return get<syntax::ItemEnum>(item.kind); }
   derive::Context& context() { return *cx; }
   std::string covers() const { return error ? error_covers(*error, in.map) : "<no error>"; }
 };
@@ -102,8 +101,8 @@ inline std::unique_ptr<Prepared> prepare(std::string_view args, std::string_view
       p->error = std::move(cx).error();
     }
   };
-  if (auto* s = std::get_if<syntax::ItemStruct>(&p->item.kind)) build(*s, derive::TypeKind::Struct);
-  if (auto* e = std::get_if<syntax::ItemEnum>(&p->item.kind)) build(*e, derive::TypeKind::Enum);
+  if (auto* s = get_if<syntax::ItemStruct>(&p->item.kind)) build(*s, derive::TypeKind::Struct);
+  if (auto* e = get_if<syntax::ItemEnum>(&p->item.kind)) build(*e, derive::TypeKind::Enum);
   return p;
 }
 

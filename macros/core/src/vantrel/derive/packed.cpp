@@ -3,7 +3,6 @@
 // of packed fields, for a struct that is packed all the same.
 #include "vantrel/derive/packed.h"
 
-#include <variant>
 #include <vector>
 
 #include "quote/quote.h"
@@ -29,9 +28,10 @@ Result<std::vector<syntax::Meta>> parse_repr_items(const syntax::MetaList& list)
 
 }  // namespace
 
-Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields* fields) {
+Result<TokenStream> ensure_not_packed(const Context& cx, const syntax::Fields* fields) {
+  const ItemView& item = cx.item;
   for (const syntax::Attribute& attr : item.attrs) {
-    const auto* list = std::get_if<syntax::MetaList>(&attr.meta.kind);
+    const auto* list = get_if<syntax::MetaList>(&attr.meta.kind);
     if (!list || !list->path.is_ident("repr")) continue;
     VT_TRY(metas, parse_repr_items(*list));
     for (const syntax::Meta& meta : metas) {
@@ -39,7 +39,7 @@ Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields
       const TokenStream tokens = syntax::to_token_stream(meta);
       if (!fields)
         return Error::spanned(tokens.range(), "#[repr(packed)] attribute should be applied to a struct or union");
-      if (std::holds_alternative<syntax::MetaNameValue>(meta.kind)) {
+      if (holds_alternative<syntax::MetaNameValue>(meta.kind)) {
         return Error::spanned(tokens.range(), "#[repr(packed)] attribute should not be name-value pair");
       }
       return Error::spanned(tokens.range(), "#[vantrel] attribute may not be used on #[repr(packed)] types");
@@ -58,12 +58,12 @@ Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields
       }
     }
   }
-  const syntax::SplitGenerics split = syntax::split_for_impl(*item.generics);
+  const PrintedGenerics& g = cx.item_printed;
   return quote<
       "#[forbid(unaligned_references, safe_packed_borrows)]"
       "fn __assert_not_repr_packed #impl_generics (this: &#ident #ty_generics) #where_clause {"
       "  #(let _ = #refs;)*"
-      "}">(split.impl_generics, *item.ident, split.type_generics, split.where_clause, refs);
+      "}">(g.impl_generics, *item.ident, g.ty_generics, g.where_clause, refs);
 }
 
 }  // namespace vantrel::derive
