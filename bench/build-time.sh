@@ -25,7 +25,7 @@ RUNS="${RUNS:-3}"
 JOBS_LIST="${JOBS_LIST:-2 $(nproc)}"
 PROFILES="${PROFILES:-dev release release-O3}"
 VARIANTS="${VARIANTS:-unity perunit syn}"
-need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev
+need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev procps time
 
 # No compiler cache or wrapper: every build is a clean one.
 unset CXX CXXFLAGS RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER
