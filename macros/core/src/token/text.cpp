@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace vantrel {
 
@@ -72,6 +73,22 @@ struct Table {
   const Table* replaced;
 };
 
+// A lock that is constant-initialised on every standard library (MinGW's
+// std::mutex is not). Adding a text is short and rare beside looking one up,
+// so waiting threads spin and yield.
+class SpinLock {
+ public:
+  void lock() {
+    while (flag_.test_and_set(std::memory_order_acquire)) {
+      while (flag_.test(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+  }
+  void unlock() { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_;  // clear
+};
+
 class Interner {
  public:
   const Entry& entry(uint32_t id) const {
@@ -85,7 +102,7 @@ class Interner {
     if (const Table* t = table_.load(std::memory_order_acquire)) {
       if (uint32_t id = find(*t, s, h); id != kNoId) return Text::fixed(id);
     }
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<SpinLock> lock(mu_);
     if (!table_.load(std::memory_order_relaxed)) seed();
     Table* t = table_.load(std::memory_order_relaxed);
     if (uint32_t id = find(*t, s, h); id != kNoId) return Text::fixed(id);
@@ -96,7 +113,7 @@ class Interner {
   }
 
   size_t count() {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::lock_guard<SpinLock> lock(mu_);
     if (!table_.load(std::memory_order_relaxed)) seed();
     return count_;
   }
@@ -186,7 +203,7 @@ class Interner {
     return p;
   }
 
-  std::mutex mu_;
+  SpinLock mu_;
   std::atomic<Table*> table_{nullptr};
   std::atomic<Entry*> chunks_[kChunks + 1] = {};
   uint32_t count_ = 0;

@@ -155,8 +155,8 @@ class Text {
   friend bool operator==(Text a, const TextRef& b) {
     return b.id() != text_detail::kNoId ? a.id_ == b.id() : a.view() == b.view();
   }
-  friend std::strong_ordering operator<=>(Text a, Text b) { return a.view() <=> b.view(); }
-  friend std::strong_ordering operator<=>(Text a, std::string_view b) { return a.view() <=> b; }
+  friend std::strong_ordering operator<=>(Text a, Text b) { return a.view().compare(b.view()) <=> 0; }
+  friend std::strong_ordering operator<=>(Text a, std::string_view b) { return a.view().compare(b) <=> 0; }
 
   friend std::string operator+(std::string a, Text b) { return a.append(b.view()); }
   friend std::string operator+(Text a, std::string_view b) {

@@ -47,8 +47,15 @@ enum class Spacing : uint8_t { Alone, Joint };
 // A token is a plain 16-byte value: copying one is copying its bytes, and a
 // stream is appended to with memcpy. A group has no text, so its closing
 // span lives in a field of its own next to the extent, which is 26 bits:
-// a group holds at most kMaxExtent tokens.
-struct Token {
+// a group holds at most kMaxExtent tokens. MinGW compilers default to the
+// Microsoft bit-field layout, which starts a new storage unit wherever the
+// declared type's size changes; they are asked for the packed one.
+#if defined(__MINGW32__)
+#define VANTREL_GCC_LAYOUT __attribute__((gcc_struct))
+#else
+#define VANTREL_GCC_LAYOUT
+#endif
+struct VANTREL_GCC_LAYOUT Token {
   static constexpr uint32_t kMaxExtent = (uint32_t{1} << 26) - 1;
 
   // Ident: the name without any `r#` prefix; Punct: the one character;
@@ -87,7 +94,12 @@ struct Token {
   // The identifier as written: `r#` followed by the name for raw identifiers.
   std::string ident_text() const { return raw ? "r#" + text : std::string(text.view()); }
 };
+#if defined(_MSC_VER)
+// MSVC has only the Microsoft layout: the bit-fields take 8 bytes there.
+static_assert(sizeof(Token) == 20);
+#else
 static_assert(sizeof(Token) == 16);
+#endif
 static_assert(std::is_trivially_copyable_v<Token>);
 
 // A view of a well-formed run of sibling token trees inside a flat buffer.
