@@ -29,19 +29,26 @@ namespace vantrel::syntax {
 
 namespace sum_detail {
 
+// Whether A and B are the same type; the compilers' builtin where there is
+// one, which spares a specialisation of std::is_same_v for each pair (sums
+// ask it of every form for every type they are tried with).
+#if defined(__GNUC__) || defined(__clang__)
+#define VT_SAME_TYPE(A, B) __is_same(A, B)
+#else
+#define VT_SAME_TYPE(A, B) std::is_same_v<A, B>
+#endif
+
 // The position of T among Ts (sizeof...(Ts) when absent), and how often it
 // occurs there.
 template <class T, class... Ts>
 constexpr size_t index_of() {
-  constexpr bool same[] = {std::is_same_v<T, Ts>..., false};
+  constexpr bool same[] = {VT_SAME_TYPE(T, Ts)..., false};
   for (size_t i = 0; i < sizeof...(Ts); ++i)
     if (same[i]) return i;
   return sizeof...(Ts);
 }
 template <class T, class... Ts>
-constexpr size_t count_of() {
-  return (size_t{std::is_same_v<T, Ts>} + ... + 0);
-}
+inline constexpr size_t count_of = (size_t{VT_SAME_TYPE(T, Ts)} + ... + 0);
 
 template <class... Ts>
 constexpr size_t max_size() {
@@ -94,6 +101,8 @@ decltype(auto) visit(F& f, void* p, size_t index) {
 
 }  // namespace sum_detail
 
+#undef VT_SAME_TYPE
+
 template <class... Ts>
 class Sum {
   static_assert(sizeof...(Ts) > 0 && sizeof...(Ts) < 256);
@@ -106,7 +115,7 @@ class Sum {
   template <class T>
   static constexpr size_t index_of = sum_detail::index_of<T, Ts...>();
   template <class T>
-  static constexpr bool holds_form = sum_detail::count_of<T, Ts...>() == 1;
+  static constexpr bool holds_form = sum_detail::count_of<T, Ts...> == 1;
 
   // The first form, default-constructed.
   Sum() noexcept(std::is_nothrow_default_constructible_v<sum_detail::first_t<Ts...>>) : index_(0) {
