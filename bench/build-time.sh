@@ -6,7 +6,9 @@
 # pays (Debian's packages, bench/build-time/syn-stack). Both macro crates
 # are dependencies here, so cargo's build-override applies to both. For each profile and job count it
 # builds each side RUNS times into a fresh target directory, interleaved,
-# and prints the median wall and CPU (user+sys) seconds and the ratios.
+# and prints the median wall and CPU (user+sys) seconds, the ratios and the
+# build's peak memory: the summed RSS of all its processes (cargo, rustc,
+# the build script and the compilers it runs), sampled every 0.2 s.
 # "vantrel (per unit)" is the same build with VANTREL_NO_UNITY=1.
 #
 # Profiles: dev, release (cargo builds proc macros and their dependencies at
@@ -31,7 +33,36 @@ export CCACHE_DISABLE=1 CARGO_INCREMENTAL=0
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-build-time.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 
-# build VARIANT PROFILE JOBS: one clean build; prints "wall cpu".
+# measured DIR COMMAND...: runs COMMAND in DIR in a session of its own,
+# with its log in $WORK/log, its user and system seconds in $WORK/time and
+# the peak summed RSS of the session's processes (kB) in $WORK/peak.
+measured() {
+  local dir="$1"
+  shift
+  echo 0 >"$WORK/peak"
+  # setsid does not fork here (a background job is no group leader), so the
+  # job's pid is the session id.
+  (cd "$dir" && exec setsid /usr/bin/time -f '%U %S' -o "$WORK/time" "$@") >"$WORK/log" 2>&1 &
+  local pid=$!
+  (
+    peak=0
+    while :; do
+      rss="$(ps -s "$pid" -o rss= | awk '{ s += $1 } END { print s + 0 }')"
+      if ((rss > peak)); then
+        peak=$rss
+        echo "$peak" >"$WORK/peak"
+      fi
+      sleep 0.2
+    done
+  ) &
+  local sampler=$! status=0
+  wait "$pid" || status=$?
+  kill "$sampler"
+  wait "$sampler" 2>/dev/null || true
+  ((status == 0)) || { cat "$WORK/log" >&2; exit 1; }
+}
+
+# build VARIANT PROFILE JOBS: one clean build; prints "wall cpu peak-MB".
 build() {
   local variant="$1" profile="$2" jobs="$3" target="$WORK/target" args=()
   rm -rf "$target"
@@ -46,36 +77,34 @@ build() {
     unity | perunit)
       local nounity=0
       [[ "$variant" == perunit ]] && nounity=1
-      (cd "$BENCH_ROOT" && VANTREL_NO_UNITY="$nounity" CARGO_TARGET_DIR="$target" \
-        /usr/bin/time -f '%U %S' -o "$WORK/time" \
-        cargo build --offline -p vantrel -j "$jobs" "${args[@]}") >"$WORK/log" 2>&1 ||
-        { cat "$WORK/log" >&2; exit 1; }
+      measured "$BENCH_ROOT" env VANTREL_NO_UNITY="$nounity" CARGO_TARGET_DIR="$target" \
+        cargo build --offline -p vantrel -j "$jobs" "${args[@]}"
       ;;
     syn)
-      (cd "$BENCH_ROOT/bench/build-time/syn-stack" && CARGO_TARGET_DIR="$target" \
-        /usr/bin/time -f '%U %S' -o "$WORK/time" \
-        cargo build "${DEBIAN_CARGO[@]}" -j "$jobs" "${args[@]}") >"$WORK/log" 2>&1 ||
-        { cat "$WORK/log" >&2; exit 1; }
+      measured "$BENCH_ROOT/bench/build-time/syn-stack" env CARGO_TARGET_DIR="$target" \
+        cargo build "${DEBIAN_CARGO[@]}" -j "$jobs" "${args[@]}"
       ;;
   esac
   end="$(date +%s.%N)"
-  awk -v s="$start" -v e="$end" '{ printf "%.2f %.2f\n", e - s, $1 + $2 }' "$WORK/time"
+  awk -v s="$start" -v e="$end" -v peak="$(cat "$WORK/peak")" \
+    '{ printf "%.2f %.2f %.0f\n", e - s, $1 + $2, peak / 1024 }' "$WORK/time"
 }
 
 label() { case "$1" in unity) echo "vantrel" ;; perunit) echo "vantrel (per unit)" ;; syn) echo "syn stack" ;; esac; }
 
 echo "# build time: clean builds, median of $RUNS runs, seconds"
 echo "# $(machine_line)"
-printf '| %-10s | %4s | %-18s | %8s | %8s | %10s | %10s |\n' profile jobs build wall cpu "wall/syn" "cpu/syn"
-printf '|%s|\n' "------------|------|--------------------|----------|----------|------------|------------"
+printf '| %-10s | %4s | %-18s | %8s | %8s | %10s | %10s | %7s |\n' profile jobs build wall cpu "wall/syn" "cpu/syn" "peak MB"
+printf '|%s|\n' "------------|------|--------------------|----------|----------|------------|------------|---------"
 for profile in $PROFILES; do
   for jobs in $JOBS_LIST; do
-    declare -A walls=() cpus=()
+    declare -A walls=() cpus=() peaks=()
     for ((r = 0; r < RUNS; r++)); do
       for v in $VARIANTS; do
-        read -r w c < <(build "$v" "$profile" "$jobs")
+        read -r w c m < <(build "$v" "$profile" "$jobs")
         walls[$v]+="$w "
         cpus[$v]+="$c "
+        peaks[$v]+="$m "
       done
     done
     sw="" sc=""
@@ -85,10 +114,10 @@ for profile in $PROFILES; do
     fi
     for v in $VARIANTS; do
       # shellcheck disable=SC2086
-      w="$(median ${walls[$v]})" c="$(median ${cpus[$v]})"
-      printf '| %-10s | %4s | %-18s | %8s | %8s | %10s | %10s |\n' "$profile" "$jobs" "$(label "$v")" "$w" "$c" \
-        "$(ratio "$w" "${sw:-0}")" "$(ratio "$c" "${sc:-0}")"
+      w="$(median ${walls[$v]})" c="$(median ${cpus[$v]})" m="$(printf '%.0f' "$(median ${peaks[$v]})")"
+      printf '| %-10s | %4s | %-18s | %8s | %8s | %10s | %10s | %7s |\n' "$profile" "$jobs" "$(label "$v")" "$w" "$c" \
+        "$(ratio "$w" "${sw:-0}")" "$(ratio "$c" "${sc:-0}")" "$m"
     done
-    unset walls cpus
+    unset walls cpus peaks
   done
 done

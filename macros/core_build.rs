@@ -32,12 +32,14 @@
 //! missing compiler or one without C++20 gets one short message; a failing
 //! unit shows the first lines of its diagnostics.
 //!
-//! The units are compiled in unity chunks, one per job: each chunk is a
-//! generated `.cpp` that includes a run of units, so the shared headers are
-//! parsed and their templates instantiated once per chunk rather than once
-//! per unit (this roughly thirds the core's compile time). File-local names
-//! must therefore be unique across the core. `VANTREL_NO_UNITY=1` compiles
-//! every unit on its own.
+//! The units are compiled in unity chunks, at most one per job: each chunk
+//! is a generated `.cpp` that includes a set of units, so the shared headers
+//! are parsed and their templates instantiated once per chunk rather than
+//! once per unit (this roughly thirds the core's compile time). Chunks are
+//! balanced by each unit's measured compile cost (`UNIT_COST`), and no more
+//! chunks are formed than shorten the build. File-local names must
+//! therefore be unique across the core. `VANTREL_NO_UNITY=1` compiles every
+//! unit on its own.
 //!
 //! Shared by the build scripts of `vantrel-macros` and of the `vantrel-expand`
 //! tool, which both link the core; each includes this file as a module.
@@ -91,8 +93,9 @@ pub fn build(src_dir: &Path) {
         fail(&format!("no C++ sources found under {}", src_dir.display()));
     }
 
+    let gcc = tc.dialect == Dialect::Gnu && is_gcc(&tc.cxx, &tc.cxx_args);
     let opt = match tc.dialect {
-        Dialect::Gnu => opt_flag(is_gcc(&tc.cxx, &tc.cxx_args)),
+        Dialect::Gnu => opt_flag(gcc),
         Dialect::Msvc => msvc_opt_flag(),
     };
     let obj_ext = tc.dialect.object_extension();
@@ -108,13 +111,16 @@ pub fn build(src_dir: &Path) {
     let units = if no_unity {
         units
     } else {
-        unity_chunks(
-            &units,
-            &out_dir.join("unity"),
-            &obj_dir,
-            job_count(units.len()),
-            obj_ext,
-        )
+        let costs: Vec<u64> = units
+            .iter()
+            .map(|(src, _)| {
+                let rel = src.strip_prefix(&src_dir).expect("source under src dir");
+                let size = fs::metadata(src).map_or(0, |m| m.len());
+                unit_cost(&rel.to_string_lossy().replace('\\', "/"), size, gcc)
+            })
+            .collect();
+        let plan = plan_chunks(&costs, job_count(units.len()), chunk_base(gcc));
+        unity_chunks(&units, &plan, &out_dir.join("unity"), &obj_dir, obj_ext)
     };
     for (_, obj) in &units {
         fs::create_dir_all(obj.parent().unwrap())
@@ -765,42 +771,147 @@ fn job_count(units: usize) -> usize {
         .clamp(1, units.max(1))
 }
 
-/// Groups `units` (in path order) into `chunks` unity units: consecutive runs
-/// of about equal source size, so that related units share a chunk. Each
-/// chunk is a `.cpp` in `dir` that includes its members; it is rewritten
-/// only when its member list changes, so that its object stays up to date;
-/// objects get the extension `obj_ext`.
+/// Own compile cost in milliseconds of each unit (path under the core's
+/// `src`), at the build script's flags for `OPT_LEVEL` 0: g++ -Og, then
+/// clang++ -O0 (also used for every compiler but GCC). "Own" is the unit's
+/// compile time less that of its includes alone: what the unit adds to a
+/// chunk that parses those headers anyway. Sorted by path; written by
+/// `bench/unit-cost.sh`.
+const UNIT_COST: &[(&str, u32, u32)] = &[
+    ("entry_points/abi.cpp", 920, 460),
+    ("entry_points/entry_points.cpp", 40, 10),
+    ("pinned_drop/pinned_drop.cpp", 1780, 1290),
+    ("quote/quote.cpp", 370, 280),
+    ("syntax/attr.cpp", 260, 110),
+    ("syntax/common.cpp", 10, 60),
+    ("syntax/depth.cpp", 10, 10),
+    ("syntax/expr.cpp", 4450, 2400),
+    ("syntax/expr_nodes.cpp", 5670, 4500),
+    ("syntax/expr_print.cpp", 600, 1080),
+    ("syntax/expr_visit.cpp", 1130, 410),
+    ("syntax/file.cpp", 170, 150),
+    ("syntax/generics.cpp", 1470, 810),
+    ("syntax/item.cpp", 4540, 2820),
+    ("syntax/item_nodes.cpp", 2610, 1840),
+    ("syntax/keywords.cpp", 10, 20),
+    ("syntax/mac.cpp", 100, 30),
+    ("syntax/parse_stream.cpp", 210, 170),
+    ("syntax/pat.cpp", 1850, 1710),
+    ("syntax/path.cpp", 1060, 1260),
+    ("syntax/stmt.cpp", 1040, 1110),
+    ("syntax/ty.cpp", 1030, 720),
+    ("syntax/ty_nodes.cpp", 2050, 1440),
+    ("syntax/vis.cpp", 260, 80),
+    ("token/copied_spacing.cpp", 280, 150),
+    ("token/display.cpp", 300, 50),
+    ("token/error.cpp", 40, 130),
+    ("token/token.cpp", 310, 290),
+    ("utils/attrs.cpp", 100, 10),
+    ("utils/lifetimes.cpp", 730, 190),
+    ("utils/replace_receiver.cpp", 1310, 950),
+    ("utils/respan.cpp", 10, 170),
+    ("utils/visibility.cpp", 20, 580),
+    ("vantrel/args.cpp", 220, 10),
+    ("vantrel/attribute.cpp", 10, 10),
+    ("vantrel/derive/driver.cpp", 690, 1150),
+    ("vantrel/derive/drop.cpp", 580, 580),
+    ("vantrel/derive/enum.cpp", 10, 550),
+    ("vantrel/derive/methods.cpp", 10, 280),
+    ("vantrel/derive/owned.cpp", 10, 180),
+    ("vantrel/derive/packed.cpp", 250, 360),
+    ("vantrel/derive/struct.cpp", 120, 280),
+    ("vantrel/derive/unpin.cpp", 700, 660),
+    ("vantrel/vantrel.cpp", 40, 10),
+];
+/// Milliseconds per KiB of source for a unit missing from `UNIT_COST`: the
+/// table's average (g++, other compilers).
+const COST_PER_KIB: (u64, u64) = (105, 83);
+/// Milliseconds every chunk spends on the headers its units share (g++,
+/// other compilers): the price of one more chunk.
+const CHUNK_BASE: (u64, u64) = (1600, 1800);
+/// A plan with fewer chunks is chosen when its longest chunk takes at most
+/// this many thousandths longer than the best plan's: each chunk more costs
+/// `CHUNK_BASE` of CPU time and a compiler process's memory.
+const CHUNK_SLACK_PERMILLE: u64 = 20;
+
+/// The estimated own compile cost of the unit `rel` of `size` bytes.
+fn unit_cost(rel: &str, size: u64, gcc: bool) -> u64 {
+    match UNIT_COST.binary_search_by(|(path, _, _)| (*path).cmp(rel)) {
+        Ok(i) => u64::from(if gcc { UNIT_COST[i].1 } else { UNIT_COST[i].2 }),
+        Err(_) => {
+            let per_kib = if gcc { COST_PER_KIB.0 } else { COST_PER_KIB.1 };
+            (size * per_kib / 1024).max(1)
+        }
+    }
+}
+
+fn chunk_base(gcc: bool) -> u64 {
+    if gcc {
+        CHUNK_BASE.0
+    } else {
+        CHUNK_BASE.1
+    }
+}
+
+/// Splits units of the given `costs` into at most `jobs` chunks that finish
+/// at about the same time: for each chunk count, the units are dealt
+/// largest first to the chunk that would finish first (ties to the lower
+/// index), each chunk costing `base` more; the fewest chunks whose longest
+/// is within `CHUNK_SLACK_PERMILLE` of the shortest possible win. Returns
+/// the unit indices of each chunk in increasing order, the costliest chunk
+/// first (ties by first index), so that it also starts first. Depends only
+/// on its arguments.
+fn plan_chunks(costs: &[u64], jobs: usize, base: u64) -> Vec<Vec<usize>> {
+    let mut order: Vec<usize> = (0..costs.len()).collect();
+    order.sort_by_key(|&i| (std::cmp::Reverse(costs[i]), i));
+    let deal = |k: usize| {
+        let mut chunks: Vec<(u64, Vec<usize>)> = vec![(base, Vec::new()); k];
+        for &i in &order {
+            let (_, least) = chunks
+                .iter()
+                .enumerate()
+                .map(|(c, (total, _))| (*total, c))
+                .min()
+                .expect("at least one chunk");
+            chunks[least].0 += costs[i];
+            chunks[least].1.push(i);
+        }
+        chunks
+    };
+    let longest = |chunks: &[(u64, Vec<usize>)]| chunks.iter().map(|c| c.0).max().unwrap_or(0);
+    let max_chunks = jobs.clamp(1, costs.len().max(1));
+    let plans: Vec<Vec<(u64, Vec<usize>)>> = (1..=max_chunks).map(deal).collect();
+    let best = plans.iter().map(|p| longest(p)).min().unwrap_or(0);
+    let mut chosen = plans
+        .into_iter()
+        .find(|p| longest(p) * 1000 <= best * (1000 + CHUNK_SLACK_PERMILLE))
+        .expect("the best plan qualifies");
+    chosen.retain(|(_, units)| !units.is_empty());
+    for (_, units) in &mut chosen {
+        units.sort_unstable();
+    }
+    chosen.sort_by_key(|(total, units)| (std::cmp::Reverse(*total), units[0]));
+    chosen.into_iter().map(|(_, units)| units).collect()
+}
+
+/// Writes one unity unit per chunk of `plan` (indices into `units`, which
+/// are in path order): a `.cpp` in `dir` that includes its members. Each is
+/// rewritten only when its member list changes, so that its object stays
+/// up to date; objects get the extension `obj_ext`.
 fn unity_chunks(
     units: &[(PathBuf, PathBuf)],
+    plan: &[Vec<usize>],
     dir: &Path,
     obj_dir: &Path,
-    chunks: usize,
     obj_ext: &str,
 ) -> Vec<(PathBuf, PathBuf)> {
-    let chunks = chunks.clamp(1, units.len().max(1));
     fs::create_dir_all(dir)
         .unwrap_or_else(|e| fail(&format!("cannot create {}: {e}", dir.display())));
-    let sizes: Vec<u64> = units
-        .iter()
-        .map(|(src, _)| fs::metadata(src).map_or(1, |m| m.len().max(1)))
-        .collect();
-    let total: u64 = sizes.iter().sum();
-    let mut out = Vec::with_capacity(chunks);
-    let (mut start, mut done) = (0, 0u64);
-    for k in 0..chunks {
-        // Take units until this chunk's share of the total is reached,
-        // leaving at least one unit for each later chunk.
-        let target = total * (k as u64 + 1) / chunks as u64;
-        let last = units.len() - (chunks - k - 1);
-        let mut end = start + 1;
-        done += sizes[start];
-        while end < last && (k + 1 == chunks || done + sizes[end] / 2 <= target) {
-            done += sizes[end];
-            end += 1;
-        }
+    let mut out = Vec::with_capacity(plan.len());
+    for (k, members) in plan.iter().enumerate() {
         let mut text = String::from("// Generated by the vantrel core build: one unity chunk.\n");
-        for (src, _) in &units[start..end] {
-            let path = src.display().to_string().replace('\\', "/");
+        for &i in members {
+            let path = units[i].0.display().to_string().replace('\\', "/");
             text.push_str(&format!("#include \"{path}\"\n"));
         }
         let file = dir.join(format!("chunk_{k}.cpp"));
@@ -812,7 +923,6 @@ fn unity_chunks(
             file,
             obj_dir.join("unity").join(format!("chunk_{k}.{obj_ext}")),
         ));
-        start = end;
     }
     out
 }

@@ -287,13 +287,26 @@ impl<'a> Reader<'a> {
         bytes
     }
 
+    // `u8` and `u32` read the bytes directly: the macro crate is usually
+    // compiled without optimisation, where `take` is a call per field.
     fn u8(&mut self) -> u8 {
-        self.take(1)[0]
+        match self.bytes.get(self.pos) {
+            Some(&b) => {
+                self.pos += 1;
+                b
+            }
+            None => self.corrupt("record runs past the end of the buffer"),
+        }
     }
 
     fn u32(&mut self) -> u32 {
-        let bytes = self.take(4);
-        u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]])
+        match self.bytes.get(self.pos..self.pos + 4) {
+            Some(&[a, b, c, d]) => {
+                self.pos += 4;
+                u32::from(a) | u32::from(b) << 8 | u32::from(c) << 16 | u32::from(d) << 24
+            }
+            _ => self.corrupt("record runs past the end of the buffer"),
+        }
     }
 
     fn text(&mut self) -> &'a str {
@@ -316,19 +329,15 @@ impl<'a> Reader<'a> {
 /// the output stays
 /// consistent and the user sees only the lexer's error.
 fn ident(text: &str, raw: bool, span: Span) -> Ident {
-    let plain = !text.is_empty()
-        && !text.starts_with(|c: char| c.is_ascii_digit())
-        && text.bytes().all(|b| b.is_ascii_alphanumeric() || b == b'_')
-        && text != "_";
-    let refused_raw = matches!(text, "_" | "self" | "Self" | "super" | "crate");
-    if plain && !(raw && refused_raw) {
+    let refused_raw = raw && matches!(text, "_" | "self" | "Self" | "super" | "crate");
+    if plain_name(text) && !refused_raw {
         return if raw {
             Ident::new_raw(text, span)
         } else {
             Ident::new(text, span)
         };
     }
-    if raw && refused_raw {
+    if refused_raw {
         return Ident::new(text, span);
     }
     // The compiler decides; a refusal is a panic, caught here before it
@@ -357,6 +366,25 @@ fn ident(text: &str, raw: bool, span: Span) -> Ident {
             Ident::new(&substitute, span)
         }
     }
+}
+
+/// Whether `text` is ASCII letters, digits and `_`, not starting with a
+/// digit and not `_` alone: a name the compiler always accepts. A plain loop,
+/// as the crate is usually compiled without optimisation.
+fn plain_name(text: &str) -> bool {
+    let b = text.as_bytes();
+    if b.is_empty() || b[0].is_ascii_digit() || b == b"_" {
+        return false;
+    }
+    let mut i = 0;
+    while i < b.len() {
+        let c = b[i];
+        if !(c.is_ascii_alphanumeric() || c == b'_') {
+            return false;
+        }
+        i += 1;
+    }
+    true
 }
 
 /// An open group while decoding: its delimiter and span, the record index

@@ -210,7 +210,9 @@ impl<'a, T: Copy + Into<u64>, const N: usize> PinnedDrop for Pair<'a, T, N> {
             Self::Tuple(log, items) => (*log, *items),
         };
         let rebuilt = Self::Named { log, items };
-        let Self::Named { items: copied, .. } = &rebuilt else {
+        let copied = if let Self::Named { items: copied, .. } = &rebuilt {
+            copied
+        } else {
             unreachable!()
         };
         let sum: u64 = copied.iter().map(|&x| x.into()).sum();

@@ -12,7 +12,7 @@ namespace {
 
 Result<TokenStream> check(Prepared& p) {
   const bool is_struct = holds_alternative<syntax::ItemStruct>(p.item.kind);
-  return derive::ensure_not_packed(p.context().item, is_struct ? &p.strukt().fields : nullptr);
+  return derive::ensure_not_packed(p.context(), is_struct ? &p.strukt().fields : nullptr);
 }
 
 TEST(DerivePacked, Rejections) {

@@ -62,6 +62,16 @@ TEST(DeriveUnpin, AutoMode) {
         #[doc(hidden)]
         unsafe impl<'pin, T: ?Sized, const N: usize> _vantrel::UnsafeUnpin for Foo<T, N>
             where T: Send, __Foo<'pin, T, N>: _vantrel::__private::Unpin {})"},
+      // A trailing comma of the item's where clause separates the bound.
+      {"", "struct Foo<T> where T: Send, { #[pin] a: T }", R"(
+        #[allow(missing_debug_implementations)]
+        struct __Foo<'pin, T> where T: Send, {
+          __vantrel_use_generics: _vantrel::__private::AlwaysUnpin<'pin, (_vantrel::__private::PhantomData<T>)>,
+          __field0: T,
+        }
+        impl<'pin, T> _vantrel::__private::Unpin for Foo<T> where T: Send, __Foo<'pin, T>: _vantrel::__private::Unpin {}
+        #[doc(hidden)]
+        unsafe impl<'pin, T> _vantrel::UnsafeUnpin for Foo<T> where T: Send, __Foo<'pin, T>: _vantrel::__private::Unpin {})"},
       // Across variants in order; the same type twice gives two fields.
       {"project = P", "enum E<T> { A(#[pin] T, u8), B { #[pin] b: T }, C }", R"(
         #[allow(missing_debug_implementations)]
@@ -93,6 +103,17 @@ TEST(DeriveUnpin, AutoModeSpans) {
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->span, Span::call_site());
   EXPECT_EQ(p->in.text_of(field[2]), "T");  // the field's type keeps its span
+  // Without a where clause of the item, the impls' `where` is generated;
+  // with one, it is the item's.
+  const Token* where = find_tokens(out, {"where", "__Foo"});
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(where->span, Span::call_site());
+  auto q = prepare("", "struct Foo<T> where T: Send { #[pin] a: T }");
+  ASSERT_TRUE(q->cx);
+  TokenStream with_where = unpin_of(*q);
+  const Token* impl_where = find_tokens(with_where, {"for", "Foo", "<", "T", ">", "where"});
+  ASSERT_NE(impl_where, nullptr);
+  EXPECT_EQ(q->in.text_of(impl_where[5]), "where");
 }
 
 TEST(DeriveUnpin, UnsafeUnpinMode) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 
 #include <string>
@@ -360,9 +361,16 @@ TEST(LexSpans, MapTokensBackToTheirText) {
   std::vector<std::string_view> want = {"fn", "f", "<", "'",   "a",      ">", "()", "{\n  x.0 r#y \"s\"u8\n}",
                                         "x",  ".", "0", "r#y", "\"s\"u8"};
   EXPECT_EQ(texts, want);
-  // Span ids are handed out in source order from 1.
-  for (size_t i = 0; i < toks.size(); ++i) EXPECT_EQ(toks[i].span.id, i + 1);
-  EXPECT_EQ(lexed.map.span_count(), toks.size());
+  // Span ids are handed out in source order from 1; a group's closing
+  // delimiter has one of its own, after the group's contents.
+  const uint32_t ids[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14};
+  ASSERT_EQ(toks.size(), std::size(ids));
+  for (size_t i = 0; i < toks.size(); ++i) EXPECT_EQ(toks[i].span.id, ids[i]);
+  EXPECT_EQ(toks[6].span_close.id, 8u);
+  EXPECT_EQ(toks[7].span_close.id, 15u);
+  EXPECT_EQ(lexed.map.text(toks[6].span_close), ")");
+  EXPECT_EQ(lexed.map.text(toks[7].span_close), "}");
+  EXPECT_EQ(lexed.map.span_count(), toks.size() + 2);
 
   const Token& x = toks[8];
   EXPECT_EQ(lexed.map.start(x.span), (lex::LineCol{2, 2}));

@@ -49,7 +49,8 @@ TEST(SyntaxAttr, ListKeepsItsDelimiterAndTokens) {
   ASSERT_TRUE(r.ok());
   const auto& list = get<MetaList>(r.value().meta.kind);
   EXPECT_EQ(list.delimiter.delim, Delimiter::Parenthesis);
-  EXPECT_EQ(src.map.text(list.delimiter.span), "(a, (b) c)");
+  EXPECT_EQ(src.map.text(list.delimiter.span.open), "(a, (b) c)");
+  EXPECT_EQ(src.map.text(list.delimiter.span.close), ")");
   EXPECT_TOKENS(list.tokens, "a, (b) c");
   // The tokens parse as a custom grammar; the end of input is the delimiter.
   ParseStream ps = list.stream();
@@ -61,8 +62,10 @@ TEST(SyntaxAttr, ListKeepsItsDelimiterAndTokens) {
   auto more = ps.parse_punct(",");
   ASSERT_FALSE(more.ok());
   EXPECT_EQ(more.error().message, "expected `,`");
-  EXPECT_EQ(test::error_covers(more.error(), src.map), "(a, (b) c)");
-  EXPECT_EQ(ps.parse_ident().error().message, "unexpected end of input, expected identifier");
+  EXPECT_EQ(test::error_covers(more.error(), src.map), ")");
+  const Error end = ps.parse_ident().error();
+  EXPECT_EQ(end.message, "unexpected end of input, expected identifier");
+  EXPECT_EQ(test::error_covers(end, src.map), ")");
 }
 
 TEST(SyntaxAttr, OuterAndInnerSequences) {
@@ -92,11 +95,11 @@ TEST(SyntaxAttr, ErrorsAndTheirPlacement) {
   EXPECT_TRUE(test::fails_with<Attribute>("#", "unexpected end of input, expected square brackets", "<call site>"));
   EXPECT_TRUE(test::fails_with<Attribute>("#(a)", "expected square brackets", "(a)"));
   EXPECT_TRUE(test::fails_with<Attribute>("[a]", "expected `#`", "[a]"));
-  EXPECT_TRUE(test::fails_with<Attribute>("#[]", "unexpected end of input, expected identifier", "[]"));
+  EXPECT_TRUE(test::fails_with<Attribute>("#[]", "unexpected end of input, expected identifier", "]"));
   EXPECT_TRUE(test::fails_with<Attribute>("#[a b]", "unexpected token, expected `]`", "b"));
   EXPECT_TRUE(test::fails_with<Attribute>("#[a(b) c]", "unexpected token, expected `]`", "c"));
   EXPECT_TRUE(test::fails_with<Attribute>("#[1]", "expected identifier", "1"));
-  EXPECT_TRUE(test::fails_with<Attribute>("#[a::]", "unexpected end of input, expected identifier", "[a::]"));
+  EXPECT_TRUE(test::fails_with<Attribute>("#[a::]", "unexpected end of input, expected identifier", "]"));
 }
 
 TEST(SyntaxAttr, DefaultTraversalVisitsPathAndValue) {

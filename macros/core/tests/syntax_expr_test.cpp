@@ -373,7 +373,7 @@ TEST(SyntaxExpr, InvisibleGroups) {
   EXPECT_EQ(mul->op.kind, BinOpKind::Mul);
   const auto* grp = get_if<ExprGroup>(&mul->left->kind);
   ASSERT_TRUE(grp);
-  EXPECT_EQ(grp->group.id, 7u);
+  EXPECT_EQ(grp->group.open.id, 7u);
   EXPECT_TRUE(same_tokens(to_token_stream(r.value()), ts));
   EXPECT_TRUE(to_token_stream(r.value()).tokens()[0].is_group(Delimiter::None));
 
@@ -422,7 +422,7 @@ TEST(SyntaxExpr, ErrorsAndTheirPlacement) {
       {"a == b != c", "comparison operators cannot be chained", "!="},
       {"a..b..c", "unexpected token", "."},
       {"x.", "unexpected end of input, expected identifier or integer", "<call site>"},
-      {"(x.)", "unexpected end of input, expected identifier or integer", "(x.)"},
+      {"(x.)", "unexpected end of input, expected identifier or integer", ")"},
       {"x.fn", "expected identifier, found keyword `fn`", "fn"},
       {"x.1e3", "expected identifier or integer", "1e3"},
       {"x as usize < y", "`<` is interpreted as a start of generic arguments for `usize`, not a comparison", "<"},
@@ -437,7 +437,7 @@ TEST(SyntaxExpr, ErrorsAndTheirPlacement) {
       {"'a: x", "expected one of: `loop`, `while`, `for`, curly braces", "x"},
       {"match x { A => 1 B => 2 }", "expected `,`", "B"},
       {"match x { A 1 }", "expected `=>`", "1"},
-      {"S { 0 }", "expected `:`", "{ 0 }"},
+      {"S { 0 }", "expected `:`", "}"},
       {"S { a b }", "expected `,`", "b"},
       {"S { ..a, b }", "unexpected token, expected `}`", ","},
       {"|x| -> u8 x", "expected curly braces", "x"},

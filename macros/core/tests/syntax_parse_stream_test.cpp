@@ -123,7 +123,7 @@ TEST(SyntaxParseStream, ExpectedTokensAndGroups) {
 }
 
 TEST(SyntaxParseStream, EndOfAGroupAndLeftoverTokens) {
-  // Inside a group, the end of input is the group's span.
+  // Inside a group, the end of input is the group's closing delimiter.
   auto in_group = [](std::function<Status(ParseStream&)> inner) {
     return [inner](ParseStream& ps) -> Status {
       auto g = ps.parse_any_group();
@@ -160,8 +160,8 @@ TEST(SyntaxParseStream, EndOfAGroupAndLeftoverTokens) {
     return ps.expect_end();
   };
   check_errors({
-      {"(a,)", in_group(ident_then_ident), "unexpected end of input, expected identifier", "(a,)"},
-      {"(a)", in_group(ident_then(",")), "expected `,`", "(a)"},
+      {"(a,)", in_group(ident_then_ident), "unexpected end of input, expected identifier", ")"},
+      {"(a)", in_group(ident_then(",")), "expected `,`", ")"},
       {"(a b)", in_group(one_ident), "unexpected token, expected `)`", "b"},
       {"[a b]", in_group(one_ident), "unexpected token, expected `]`", "b"},
       {"{a b}", in_group(one_ident), "unexpected token, expected `}`", "b"},
@@ -252,7 +252,7 @@ TEST(SyntaxParseStream, InvisibleGroupsAreTransparentToTokenLookUps) {
     ParseStream ps(ts.range());
     auto inner = ps.parse_invisible_group();
     ASSERT_TRUE(inner.ok());
-    EXPECT_EQ(inner.value().span, Span{7});
+    EXPECT_EQ(inner.value().span.open, Span{7});
     EXPECT_TRUE(inner.value().content.peek_ident());
     EXPECT_TRUE(ps.peek_ident());
   }

@@ -226,7 +226,7 @@ TEST(SyntaxPat, ErrorsAndTheirPlacement) {
       {"fn", "expected pattern", "fn"},
       {"+", "expected pattern", "+"},
       {"(a b)", "expected `,`", "b"},
-      {"S { 0 }", "expected `:`", "{ 0 }"},
+      {"S { 0 }", "expected `:`", "}"},
       {"S { .., a }", "unexpected token, expected `}`", ","},
       {"ref 1", "expected identifier", "1"},
       {"x @", "unexpected end of input, expected pattern", "<call site>"},

@@ -119,12 +119,12 @@ TEST(SyntaxStmt, ErrorsAndTheirPlacement) {
       {"{ a b }", "expected `;`", "b"},
       {"{ m!(x) y }", "expected `;`", "y"},
       {"{ m![x] + 1 y }", "expected `;`", "y"},
-      {"{ let x = 1 }", "expected `;`", "{ let x = 1 }"},
-      {"{ let }", "unexpected end of input, expected pattern", "{ let }"},
+      {"{ let x = 1 }", "expected `;`", "}"},
+      {"{ let }", "unexpected end of input, expected pattern", "}"},
       {"{ let x = ; }", "expected an expression", ";"},
       {"{ let x = y else z; }", "expected curly braces", "z"},
       {"{ let x: = 1; }", "expected type", "="},
-      {"{ #[a] }", "unexpected end of input, expected an expression", "{ #[a] }"},
+      {"{ #[a] }", "unexpected end of input, expected an expression", "}"},
       {"x", "expected curly braces", "x"},
   };
   for (const ErrorCase& c : cases) {

@@ -53,7 +53,7 @@ TEST(SyntaxVis, ParenthesesThatAreNotARestrictionStay) {
 }
 
 TEST(SyntaxVis, ErrorsAndTheirPlacement) {
-  EXPECT_TRUE(test::fails_with<Visibility>("pub(in)", "unexpected end of input, expected identifier", "(in)"));
+  EXPECT_TRUE(test::fails_with<Visibility>("pub(in)", "unexpected end of input, expected identifier", ")"));
   EXPECT_TRUE(test::fails_with<Visibility>("pub(in a b)", "unexpected token, expected `)`", "b"));
   EXPECT_TRUE(test::fails_with<Visibility>("pub(in fn)", "expected identifier, found keyword `fn`", "fn"));
 }

@@ -157,7 +157,7 @@ TEST(ParseBufferExtParenthesized, FailsOnAnythingElseWithoutConsuming) {
   }
 }
 
-TEST(ParseBufferExtParenthesized, AtTheEndOfAGroupReportsOnTheGroup) {
+TEST(ParseBufferExtParenthesized, AtTheEndOfAGroupReportsOnItsClosingDelimiter) {
   const std::string_view source = "{ x }";
   test::Lexed in = test::lex_ok(source);
   syntax::ParseStream outer(in.range());
@@ -167,7 +167,7 @@ TEST(ParseBufferExtParenthesized, AtTheEndOfAGroupReportsOnTheGroup) {
   ASSERT_TRUE(inner.parse_ident().ok());
   auto content = utils::ParseBufferExt::parenthesized(inner);
   ASSERT_FALSE(content.ok());
-  EXPECT_TRUE(error_is(content.error(), in.map, source, "unexpected end of input, expected parentheses", "{ x }"));
+  EXPECT_TRUE(error_is(content.error(), in.map, source, "unexpected end of input, expected parentheses", "}"));
 }
 
 }  // namespace

@@ -528,3 +528,241 @@ fn source_paths_are_normalized_lexically() {
         assert_eq!(normalized(Path::new(path)), Path::new(expected), "{path}");
     }
 }
+
+/// Every unit of a plan is in exactly one chunk, each chunk lists its units
+/// in increasing order, and there are at most `jobs` chunks.
+fn check_partition(costs: &[u64], jobs: usize, plan: &[Vec<usize>]) {
+    let mut seen = vec![0; costs.len()];
+    for chunk in plan {
+        assert!(
+            !chunk.is_empty(),
+            "{costs:?} {jobs}: empty chunk in {plan:?}"
+        );
+        assert!(chunk.windows(2).all(|w| w[0] < w[1]), "{plan:?}");
+        for &i in chunk {
+            seen[i] += 1;
+        }
+    }
+    assert!(seen.iter().all(|&n| n == 1), "{costs:?} {jobs}: {plan:?}");
+    assert!(plan.len() <= jobs.max(1), "{costs:?} {jobs}: {plan:?}");
+}
+
+fn chunk_costs(costs: &[u64], base: u64, plan: &[Vec<usize>]) -> Vec<u64> {
+    plan.iter()
+        .map(|c| base + c.iter().map(|&i| costs[i]).sum::<u64>())
+        .collect()
+}
+
+/// The shortest possible longest chunk for at most `jobs` chunks, by trying
+/// every assignment.
+fn optimal_longest(costs: &[u64], jobs: usize, base: u64) -> u64 {
+    let mut best = u64::MAX;
+    for k in 1..=jobs.min(costs.len()) {
+        let mut assign = vec![0usize; costs.len()];
+        loop {
+            let mut totals = vec![0u64; k];
+            for (i, &c) in assign.iter().enumerate() {
+                totals[c] += costs[i];
+            }
+            if totals.iter().all(|&t| t > 0) {
+                best = best.min(base + totals.iter().max().unwrap());
+            }
+            // Next assignment, as a number in base k.
+            let mut d = 0;
+            while d < assign.len() && assign[d] + 1 == k {
+                assign[d] = 0;
+                d += 1;
+            }
+            if d == assign.len() {
+                break;
+            }
+            assign[d] += 1;
+        }
+    }
+    best
+}
+
+#[test]
+fn chunk_plans_cover_every_unit_once_and_are_balanced() {
+    // (costs, jobs, base)
+    let rows: &[(&[u64], usize, u64)] = &[
+        (&[7], 4, 0),
+        (&[3, 3, 2, 2, 2], 2, 0),
+        (&[9, 8, 7, 6, 5, 4, 3, 2], 3, 0),
+        (&[9, 8, 7, 6, 5, 4, 3, 2], 2, 5),
+        (&[1, 1, 1, 1, 1, 1, 1, 1], 3, 1),
+        (&[20, 1, 1, 1, 1, 1, 1], 3, 2),
+        (&[5, 4, 4, 3, 3, 3, 2, 1], 3, 0),
+        (&[6, 6, 4, 4, 4, 1, 1, 1], 2, 3),
+    ];
+    for &(costs, jobs, base) in rows {
+        let plan = plan_chunks(costs, jobs, base);
+        check_partition(costs, jobs, &plan);
+        let longest = *chunk_costs(costs, base, &plan).iter().max().unwrap();
+        let optimal = optimal_longest(costs, jobs, base);
+        // Largest-first dealing is within 4/3 of the optimum; the slack for
+        // fewer chunks adds its thousandths.
+        assert!(
+            longest * 3 * 1000 <= optimal * 4 * (1000 + CHUNK_SLACK_PERMILLE),
+            "{costs:?} {jobs} {base}: {plan:?} takes {longest}, the best {optimal}"
+        );
+    }
+}
+
+#[test]
+fn chunk_plans_deal_largest_first_and_skip_useless_chunks() {
+    // (costs, jobs, base, plan)
+    type Row = (&'static [u64], usize, u64, &'static [&'static [usize]]);
+    let rows: &[Row] = &[
+        // One job: one chunk of everything.
+        (&[4, 2, 9], 1, 0, &[&[0, 1, 2]]),
+        // Equal costs alternate; ties go to the lower chunk.
+        (&[5, 5, 5, 5], 2, 0, &[&[0, 2], &[1, 3]]),
+        // The largest unit bounds the build: two chunks are as fast as four.
+        (&[1, 10, 1, 1], 4, 0, &[&[1], &[0, 2, 3]]),
+        // A second chunk saves 4 of 108: worth its base of 100 ...
+        (&[4, 4], 2, 100, &[&[0], &[1]]),
+        // ... but not 4 of 1008 with a base of 1000.
+        (&[4, 4], 2, 1000, &[&[0, 1]]),
+        // The costliest chunk comes first.
+        (&[1, 2, 7, 3], 2, 0, &[&[2], &[0, 1, 3]]),
+        // Equal chunks: the one with the lower first unit.
+        (&[1, 2, 6, 3], 2, 0, &[&[0, 1, 3], &[2]]),
+        (&[3, 1, 1, 6], 2, 0, &[&[3], &[0, 1, 2]]),
+        // More jobs than units: a chunk per unit at most.
+        (&[3, 3], 8, 0, &[&[0], &[1]]),
+    ];
+    for &(costs, jobs, base, expected) in rows {
+        let plan = plan_chunks(costs, jobs, base);
+        assert_eq!(plan, expected, "{costs:?} on {jobs} jobs, base {base}");
+        assert_eq!(
+            plan,
+            plan_chunks(costs, jobs, base),
+            "{costs:?}: deterministic"
+        );
+    }
+    assert!(plan_chunks(&[], 4, 0).is_empty());
+}
+
+#[test]
+fn the_core_splits_evenly_on_two_jobs_and_into_few_chunks_on_many() {
+    for gcc in [true, false] {
+        let costs: Vec<u64> = UNIT_COST
+            .iter()
+            .map(|(path, _, _)| unit_cost(path, 0, gcc))
+            .collect();
+        let base = chunk_base(gcc);
+        let largest = base + costs.iter().max().unwrap();
+        let total: u64 = costs.iter().sum();
+
+        let two = plan_chunks(&costs, 2, base);
+        check_partition(&costs, 2, &two);
+        let times = chunk_costs(&costs, base, &two);
+        assert_eq!(times.len(), 2, "gcc {gcc}");
+        // Within 2 % of each other.
+        assert!(times[0] - times[1] <= times[0] / 50, "gcc {gcc}: {times:?}");
+
+        for jobs in [4, 8, 12, 16, 64] {
+            let plan = plan_chunks(&costs, jobs, base);
+            check_partition(&costs, jobs, &plan);
+            let times = chunk_costs(&costs, base, &plan);
+            let longest = *times.iter().max().unwrap();
+            let bound = largest.max(base + total / jobs as u64);
+            assert!(
+                longest * 1000 <= bound * (1000 + CHUNK_SLACK_PERMILLE),
+                "gcc {gcc}, {jobs} jobs: {times:?}, bound {bound}"
+            );
+        }
+        // Many jobs: the largest unit bounds the build, so fewer chunks
+        // than jobs finish as early.
+        let many = plan_chunks(&costs, 64, base);
+        assert!(many.len() < 12, "gcc {gcc}: {} chunks", many.len());
+        let longest = *chunk_costs(&costs, base, &many).iter().max().unwrap();
+        assert!(
+            longest * 1000 <= largest * (1000 + CHUNK_SLACK_PERMILLE),
+            "gcc {gcc}: {longest} against {largest}"
+        );
+    }
+}
+
+#[test]
+fn unit_costs_come_from_the_table_or_the_source_size() {
+    assert!(
+        UNIT_COST.windows(2).all(|w| w[0].0 < w[1].0),
+        "UNIT_COST is sorted by path, without repeats"
+    );
+    for &(path, gcc_ms, other_ms) in UNIT_COST {
+        assert_eq!(unit_cost(path, 1 << 20, true), u64::from(gcc_ms), "{path}");
+        assert_eq!(
+            unit_cost(path, 1 << 20, false),
+            u64::from(other_ms),
+            "{path}"
+        );
+    }
+    // (path, bytes, g++ cost, other cost)
+    for (path, size, gcc_ms, other_ms) in [
+        (
+            "syntax/new_unit.cpp",
+            10 * 1024,
+            10 * COST_PER_KIB.0,
+            10 * COST_PER_KIB.1,
+        ),
+        ("a.cpp", 512, COST_PER_KIB.0 / 2, COST_PER_KIB.1 / 2),
+        ("empty.cpp", 0, 1, 1),
+    ] {
+        assert_eq!(unit_cost(path, size, true), gcc_ms, "{path}");
+        assert_eq!(unit_cost(path, size, false), other_ms, "{path}");
+    }
+}
+
+#[test]
+fn unity_chunks_include_their_units_and_are_rewritten_only_on_change() {
+    let dir = env::temp_dir().join(format!("vantrel-unity-chunks-{}", std::process::id()));
+    let _ = fs::remove_dir_all(&dir);
+    let units: Vec<(PathBuf, PathBuf)> = ["a.cpp", "b.cpp", "c.cpp"]
+        .iter()
+        .map(|n| (PathBuf::from(format!("/src/{n}")), PathBuf::from(n)))
+        .collect();
+    let plan = vec![vec![0, 2], vec![1]];
+    let chunks = unity_chunks(&units, &plan, &dir, Path::new("/obj"), "o");
+    assert_eq!(
+        chunks,
+        [
+            (
+                dir.join("chunk_0.cpp"),
+                PathBuf::from("/obj/unity/chunk_0.o")
+            ),
+            (
+                dir.join("chunk_1.cpp"),
+                PathBuf::from("/obj/unity/chunk_1.o")
+            ),
+        ]
+    );
+    let header = "// Generated by the vantrel core build: one unity chunk.\n";
+    let first = fs::read_to_string(&chunks[0].0).unwrap();
+    assert_eq!(
+        first,
+        format!("{header}#include \"/src/a.cpp\"\n#include \"/src/c.cpp\"\n")
+    );
+    // Planned again unchanged, no chunk is written (its object stays up to
+    // date); a changed plan rewrites only the chunks that changed.
+    let modified = |file: &Path| fs::metadata(file).unwrap().modified().unwrap();
+    let before: Vec<_> = chunks.iter().map(|(file, _)| modified(file)).collect();
+    thread::sleep(std::time::Duration::from_millis(50));
+    unity_chunks(&units, &plan, &dir, Path::new("/obj"), "o");
+    let after: Vec<_> = chunks.iter().map(|(file, _)| modified(file)).collect();
+    assert_eq!(before, after);
+    unity_chunks(
+        &units,
+        &[vec![0, 2], vec![1, 2]],
+        &dir,
+        Path::new("/obj"),
+        "o",
+    );
+    assert_eq!(modified(&chunks[0].0), before[0]);
+    assert_eq!(
+        fs::read_to_string(&chunks[1].0).unwrap(),
+        format!("{header}#include \"/src/b.cpp\"\n#include \"/src/c.cpp\"\n")
+    );
+    let _ = fs::remove_dir_all(&dir);
+}

@@ -134,7 +134,7 @@ class InputIndex {
 // Encodes a stream in the buffer format. With `inputs`, every run of trees
 // that are exact copies of consecutive input trees (kinds, texts, spacing,
 // delimiters and spans at every depth; a group's closing span may also be
-// its opening one, as syntax nodes keep one span per group) becomes one
+// its opening one, for a group the core rebuilt at one span) becomes one
 // copy record.
 // Throws InternalError when the stream is malformed (extents that do not
 // nest, a punct that is not one character, text too long for a u32 length).

@@ -591,7 +591,10 @@ Status Lexer::close_group(char c) {
   if (open_.back().close != c) return error(p, p + 1, std::string("mismatched closing delimiter: `") + c + "`");
   size_t index = open_.back().index;
   open_.pop_back();
+  // The group's span covers all of it, as the compiler's `Group::span`; the
+  // closing span is the closing delimiter's own.
   map_.set_end(out_.tokens()[index].span, static_cast<uint32_t>(pos_));
+  out_.tokens_mut()[index].span_close = span(p, p + 1);
   out_.close_group(index);
   return {};
 }

@@ -45,7 +45,8 @@ namespace vantrel::lex {
 // Lexes `source` as a new file of `map` named `file_name`. Every token gets a
 // fresh span (ids increase in source order); a doc comment's tokens share the
 // comment's span; a group's span runs from its opening to its closing
-// delimiter. The first error ends lexing.
+// delimiter, and its closing span is the closing delimiter's own. The first
+// error ends lexing.
 Result<TokenStream> lex(std::string_view source, SourceMap& map, std::string_view file_name = "<source>");
 
 }  // namespace vantrel::lex

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "quote/quote.h"
+#include "syntax/syntax.h"
 #include "token/display.h"
 #include "utils/attrs.h"
 #include "utils/replace_receiver.h"
@@ -144,7 +145,7 @@ Status validate_sig(const syntax::Signature& sig) {
   if (sig.output.ty && !is_unit_type(*sig.output.ty)) {
     return spanned(*sig.output.ty, "method `drop` must return the unit type");
   }
-  if (sig.inputs.empty()) return Error::over_group(sig.paren, std::string(kTakeSelfMessage));
+  if (sig.inputs.empty()) return syntax::error_over_group(sig.paren, std::string(kTakeSelfMessage));
   if (sig.inputs.size() > 1) {
     TokenStream params;
     syntax::print_punctuated(params, sig.inputs, ",");

@@ -4,9 +4,13 @@
 // `drop` only the generated `Drop` implementation calls.
 #pragma once
 
-#include "syntax/syntax.h"
 #include "token/error.h"
 #include "token/token.h"
+
+namespace vantrel::syntax {
+struct ItemImpl;
+struct Signature;
+}  // namespace vantrel::syntax
 
 namespace vantrel::pinned_drop {
 

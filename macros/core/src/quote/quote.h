@@ -283,7 +283,8 @@ requires std::is_integral_v<I> &&
 
 // Expands template T with the call-site span on its tokens.
 // A TokenStream passed as a temporary or with std::move, whose name occurs
-// once outside repetitions, is moved into the output rather than copied.
+// once outside repetitions, is moved into the output rather than copied (so
+// no other argument of the same call may be a range into it).
 template <TemplateText T, class... A>
 TokenStream quote(A&&... args) {
   TokenStream out;

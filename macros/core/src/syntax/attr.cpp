@@ -112,7 +112,7 @@ void to_tokens(const Meta& m, TokenStream& ts) {
 void to_tokens(const Attribute& a, TokenStream& ts) {
   print_punct(ts, "#", a.pound);
   print_punct(ts, "!", a.bang);
-  size_t g = ts.open_group(Delimiter::Bracket, a.bracket);
+  size_t g = open_group(ts, Delimiter::Bracket, a.bracket);
   to_tokens(a.meta, ts);
   ts.close_group(g);
 }

@@ -19,7 +19,7 @@ struct MetaList {
   MacroDelimiter delimiter;
   TokenStream tokens;
   // A stream over the tokens for parsing the arguments; end-of-input errors
-  // go to the delimiter's span.
+  // go on the closing delimiter.
   ParseStream stream() const { return ParseStream::in_group(tokens.range(), delimiter.span, delimiter.delim); }
 };
 
@@ -42,7 +42,7 @@ enum class AttrStyle : uint8_t { Outer, Inner };
 struct Attribute {
   Punct pound;
   std::optional<Punct> bang;  // present for inner attributes
-  Span bracket;
+  DelimSpan bracket;
   Meta meta;
   AttrStyle style() const { return bang ? AttrStyle::Inner : AttrStyle::Outer; }
   const Path& path() const { return meta.path(); }

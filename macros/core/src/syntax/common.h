@@ -4,8 +4,8 @@
 //
 // Nodes keep every token the user wrote. A keyword is kept as its `Span`
 // (its text is implied by the field), punctuation as a `Punct` holding the
-// span of each of its characters, a delimited group as the `Span` of its
-// delimiters, identifiers and literals as `Token` copies.
+// span of each of its characters, a delimited group as the `DelimSpan` of
+// its delimiters, identifiers and literals as `Token` copies.
 #pragma once
 
 #include <array>
@@ -21,6 +21,7 @@
 
 #include "syntax/forward.h"
 #include "syntax/sum.h"
+#include "token/error.h"
 #include "token/token.h"
 
 namespace vantrel::syntax {
@@ -209,10 +210,29 @@ struct Punctuated {
   }
 };
 
-// The delimiter of a macro invocation or attribute list and its span.
+// The spans of a group's opening and closing delimiters. A group the core
+// builds at one span has both delimiters there.
+struct DelimSpan {
+  Span open;
+  Span close;
+
+  DelimSpan() = default;
+  DelimSpan(Span span) : open(span), close(span) {}  // NOLINT(google-explicit-constructor)
+  DelimSpan(Span open_span, Span close_span) : open(open_span), close(close_span) {}
+  // The delimiter spans of a group token.
+  static DelimSpan of(const Token& group) { return {group.span, group.span_close}; }
+};
+
+// An error over a whole group, from its opening to its closing delimiter.
+inline Error error_over_group(const DelimSpan& group, std::string message) {
+  if (group.open == group.close) return Error::over_group(group.open, std::move(message));
+  return Error{std::move(message), group.open, group.close};
+}
+
+// The delimiter of a macro invocation or attribute list and its spans.
 struct MacroDelimiter {
   Delimiter delim = Delimiter::Parenthesis;
-  Span span;
+  DelimSpan span;
 };
 
 // Syntax kept as its tokens, unparsed (see each family for where it occurs).
@@ -224,6 +244,10 @@ struct Verbatim {
 
 // A non-group token as it is (identifier, literal, single punctuation).
 void print_token(TokenStream& ts, const Token& t);
+// Opens a group with the given delimiter spans (see TokenStream::open_group).
+inline size_t open_group(TokenStream& ts, Delimiter delim, const DelimSpan& span) {
+  return ts.open_group(delim, span.open, span.close);
+}
 // A keyword with the given span.
 void print_keyword(TokenStream& ts, std::string_view kw, Span span);
 inline void print_keyword(TokenStream& ts, std::string_view kw, const std::optional<Span>& span) {

@@ -25,7 +25,7 @@ namespace vantrel::syntax {
 // `{ #![inner] stmts }`. Inner attributes are kept here for every block
 // (function bodies, block expressions, loops ...).
 struct Block {
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Stmt> stmts;
 };
@@ -101,7 +101,7 @@ struct RangeLimits {
 
 struct ExprArray {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Punctuated<Expr> elems;  // `,`
 };
 
@@ -150,7 +150,7 @@ struct ExprBreak {
 struct ExprCall {
   std::vector<Attribute> attrs;
   Box<Expr> func;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Expr> args;  // `,`
 };
 
@@ -213,7 +213,7 @@ struct ExprForLoop {
 // An expression in an invisible group (from a macro_rules `$e:expr`).
 struct ExprGroup {
   std::vector<Attribute> attrs;
-  Span group;
+  DelimSpan group;
   Box<Expr> expr;
 };
 
@@ -230,7 +230,7 @@ struct ExprIf {
 struct ExprIndex {
   std::vector<Attribute> attrs;
   Box<Expr> expr;
-  Span bracket;
+  DelimSpan bracket;
   Box<Expr> index;
 };
 
@@ -281,7 +281,7 @@ struct ExprMatch {
   std::vector<Attribute> attrs;
   Span match_token;
   Box<Expr> expr;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Arm> arms;
 };
@@ -293,13 +293,13 @@ struct ExprMethodCall {
   Punct dot;
   Ident method;
   std::optional<AngleBracketedGenericArguments> turbofish;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Expr> args;  // `,`
 };
 
 struct ExprParen {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Box<Expr> expr;
 };
 
@@ -339,7 +339,7 @@ struct ExprReference {
 // `[expr; len]`
 struct ExprRepeat {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Box<Expr> expr;
   Punct semi;
   Box<Expr> len;
@@ -364,7 +364,7 @@ struct ExprStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span brace;
+  DelimSpan brace;
   Punctuated<FieldValue> fields;  // `,`
   std::optional<Punct> dot2;
   Box<Expr> rest;  // optional, only with dot2 (`..` alone is allowed)
@@ -384,7 +384,7 @@ struct ExprTryBlock {
 
 struct ExprTuple {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Expr> elems;  // `,`
 };
 

@@ -27,8 +27,8 @@ void print_label(TokenStream& ts, const std::optional<Label>& l) {
 
 // `{ ... }` delimiters around whatever `body` prints.
 template <class F>
-void print_group(TokenStream& ts, Delimiter d, Span span, F&& body) {
-  size_t g = ts.open_group(d, span);
+void print_group(TokenStream& ts, Delimiter d, const DelimSpan& span, F&& body) {
+  size_t g = open_group(ts, d, span);
   body();
   ts.close_group(g);
 }

@@ -350,7 +350,7 @@ void to_tokens(const BoundLifetimes& b, TokenStream& ts) {
 
 void to_tokens(const TraitBound& b, TokenStream& ts) {
   size_t g = 0;
-  if (b.paren) g = ts.open_group(Delimiter::Parenthesis, *b.paren);
+  if (b.paren) g = open_group(ts, Delimiter::Parenthesis, *b.paren);
   if (b.lifetimes) to_tokens(*b.lifetimes, ts);
   print_punct(ts, "~", b.modifiers.tilde);
   print_keyword(ts, "const", b.modifiers.const_token);

@@ -68,7 +68,7 @@ struct TraitBoundModifiers {
 
 // `for<'a> ?Sized`, `(Trait)`, `Fn(A) -> B`.
 struct TraitBound {
-  std::optional<Span> paren;  // the bound was written in parentheses
+  std::optional<DelimSpan> paren;  // the bound was written in parentheses
   std::optional<BoundLifetimes> lifetimes;
   TraitBoundModifiers modifiers;
   Path path;

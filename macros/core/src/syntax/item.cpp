@@ -1078,11 +1078,11 @@ void to_tokens(const Field& f, TokenStream& ts) {
 
 void to_tokens(const Fields& f, TokenStream& ts) {
   if (auto* n = get_if<FieldsNamed>(&f.kind)) {
-    size_t g = ts.open_group(Delimiter::Brace, n->brace);
+    size_t g = open_group(ts, Delimiter::Brace, n->brace);
     print_punctuated(ts, n->named, ",");
     ts.close_group(g);
   } else if (auto* u = get_if<FieldsUnnamed>(&f.kind)) {
-    size_t g = ts.open_group(Delimiter::Parenthesis, u->paren);
+    size_t g = open_group(ts, Delimiter::Parenthesis, u->paren);
     print_punctuated(ts, u->unnamed, ",");
     ts.close_group(g);
   }
@@ -1128,7 +1128,7 @@ void to_tokens(const Signature& s, TokenStream& ts) {
   print_keyword(ts, "fn", s.fn_token);
   print_token(ts, s.ident);
   to_tokens(s.generics, ts);
-  size_t g = ts.open_group(Delimiter::Parenthesis, s.paren);
+  size_t g = open_group(ts, Delimiter::Parenthesis, s.paren);
   print_punctuated(ts, s.inputs, ",");
   if (s.variadic) {
     if (!s.inputs.empty() && !s.inputs.trailing()) print_punct(ts, ",", Punct{});
@@ -1162,7 +1162,7 @@ void to_tokens(const UseTree& u, TokenStream& ts) {
         } else if constexpr (std::is_same_v<T, UseGlob>) {
           print_punct(ts, "*", x.star);
         } else {
-          size_t g = ts.open_group(Delimiter::Brace, x.brace);
+          size_t g = open_group(ts, Delimiter::Brace, x.brace);
           print_punctuated(ts, x.items, ",");
           ts.close_group(g);
         }
@@ -1337,7 +1337,7 @@ void to_tokens(const ItemEnum& e, TokenStream& ts) {
   print_token(ts, e.ident);
   to_tokens(e.generics, ts);
   to_tokens(e.generics.where_clause, ts);
-  size_t g = ts.open_group(Delimiter::Brace, e.brace);
+  size_t g = open_group(ts, Delimiter::Brace, e.brace);
   print_punctuated(ts, e.variants, ",");
   ts.close_group(g);
 }
@@ -1349,7 +1349,7 @@ void to_tokens(const ItemUnion& u, TokenStream& ts) {
   print_token(ts, u.ident);
   to_tokens(u.generics, ts);
   to_tokens(u.generics.where_clause, ts);
-  size_t g = ts.open_group(Delimiter::Brace, u.fields.brace);
+  size_t g = open_group(ts, Delimiter::Brace, u.fields.brace);
   print_punctuated(ts, u.fields.named, ",");
   ts.close_group(g);
 }
@@ -1368,7 +1368,7 @@ void to_tokens(const ItemImpl& i, TokenStream& ts) {
   }
   to_tokens(*i.self_ty, ts);
   to_tokens(i.generics.where_clause, ts);
-  size_t g = ts.open_group(Delimiter::Brace, i.brace);
+  size_t g = open_group(ts, Delimiter::Brace, i.brace);
   inner_attrs_to_tokens(i.inner_attrs, ts);
   print_list(i.items, ts);
   ts.close_group(g);
@@ -1405,7 +1405,7 @@ void to_tokens(const Item& item, TokenStream& ts) {
           outer_attrs_to_tokens(x.attrs, ts);
           print_keyword(ts, "unsafe", x.unsafety);
           to_tokens(x.abi, ts);
-          size_t g = ts.open_group(Delimiter::Brace, x.brace);
+          size_t g = open_group(ts, Delimiter::Brace, x.brace);
           inner_attrs_to_tokens(x.inner_attrs, ts);
           print_list(x.items, ts);
           ts.close_group(g);
@@ -1418,7 +1418,7 @@ void to_tokens(const Item& item, TokenStream& ts) {
           print_keyword(ts, "mod", x.mod_token);
           print_token(ts, x.ident);
           if (x.content) {
-            size_t g = ts.open_group(Delimiter::Brace, x.content->brace);
+            size_t g = open_group(ts, Delimiter::Brace, x.content->brace);
             inner_attrs_to_tokens(x.content->inner_attrs, ts);
             print_list(x.content->items, ts);
             ts.close_group(g);
@@ -1449,7 +1449,7 @@ void to_tokens(const Item& item, TokenStream& ts) {
             print_punctuated(ts, x.supertraits, "+");
           }
           to_tokens(x.generics.where_clause, ts);
-          size_t g = ts.open_group(Delimiter::Brace, x.brace);
+          size_t g = open_group(ts, Delimiter::Brace, x.brace);
           inner_attrs_to_tokens(x.inner_attrs, ts);
           print_list(x.items, ts);
           ts.close_group(g);

@@ -39,11 +39,11 @@ struct Field {
 };
 
 struct FieldsNamed {
-  Span brace;
+  DelimSpan brace;
   Punctuated<Field> named;  // `,`
 };
 struct FieldsUnnamed {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Field> unnamed;  // `,`
 };
 struct FieldsUnit {};
@@ -107,7 +107,7 @@ struct Signature {
   Span fn_token;
   Ident ident;
   Generics generics;  // the where clause follows the output
-  Span paren;
+  DelimSpan paren;
   Punctuated<FnArg> inputs;  // `,`
   std::optional<Variadic> variadic;
   ReturnType output;
@@ -136,7 +136,7 @@ struct ItemEnum {
   Span enum_token;
   Ident ident;
   Generics generics;
-  Span brace;
+  DelimSpan brace;
   Punctuated<Variant> variants;  // `,`
 };
 
@@ -202,7 +202,7 @@ struct ItemForeignMod {
   std::vector<Attribute> attrs;
   std::optional<Span> unsafety;
   Abi abi;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<ForeignItem> items;
 };
@@ -268,7 +268,7 @@ struct ItemImpl {
   std::optional<Span> constness;  // `impl const Trait for`
   std::optional<ImplTrait> trait_;
   Box<Type> self_ty;
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<ImplItem> items;
 };
@@ -284,7 +284,7 @@ struct ItemMacro {
 struct Item;
 // `{ items }` of an inline module.
 struct ModContent {
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<Item> items;
 };
@@ -372,7 +372,7 @@ struct ItemTrait {
   Generics generics;
   std::optional<Punct> colon;
   Punctuated<TypeParamBound> supertraits;  // `+`
-  Span brace;
+  DelimSpan brace;
   std::vector<Attribute> inner_attrs;
   std::vector<TraitItem> items;
 };
@@ -430,7 +430,7 @@ struct UseGlob {
   Punct star;
 };
 struct UseGroup {
-  Span brace;
+  DelimSpan brace;
   Punctuated<UseTree> items;  // `,`
 };
 struct UseTree {

@@ -22,10 +22,10 @@ template class Box<UseTree>;
 // grows them shows here (figures of 64-bit libstdc++).
 #if defined(__GLIBCXX__) && defined(__LP64__)
 static_assert(sizeof(Expr) == 328);
-static_assert(sizeof(Type) == 416);
+static_assert(sizeof(Type) == 424);
 static_assert(sizeof(Pat) == 344);
 static_assert(sizeof(Stmt) == 448);
-static_assert(sizeof(Item) == 1144);
+static_assert(sizeof(Item) == 1160);
 static_assert(sizeof(GenericArgument) == 232);
 #endif
 

@@ -28,7 +28,7 @@ Result<Macro> parse_node<Macro>(ParseStream& ps) {
 }
 
 void print_delimited(TokenStream& ts, const MacroDelimiter& d, const TokenStream& tokens) {
-  size_t g = ts.open_group(d.delim, d.span);
+  size_t g = open_group(ts, d.delim, d.span);
   ts.append(tokens);
   ts.close_group(g);
 }

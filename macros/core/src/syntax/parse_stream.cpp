@@ -171,8 +171,8 @@ Result<GroupStream> ParseStream::delimited(Delimiter d) {
   if (exceeds_depth(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
   pos_ = TokenRange::next_tree(p);
   // End-of-input errors inside the group go on its closing delimiter.
-  GroupStream g{p->span, d, ParseStream(TokenRange::group_contents(p), p->span_close, d, depth_ + 1)};
-  g.content.scope_whole_group_ = p->span_close == p->span;
+  const DelimSpan span = DelimSpan::of(*p);
+  GroupStream g{span, d, in_group(TokenRange::group_contents(p), span, d, depth_ + 1)};
   g.content.budget_ = budget_;
   return g;
 }

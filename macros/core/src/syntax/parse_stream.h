@@ -9,9 +9,9 @@
 // Errors: every failed expectation is reported on the first offending
 // token; at the end of the scope the message is prefixed "unexpected end of
 // input, " and placed on the scope's span (the call site at top level, the
-// group's closing delimiter inside a group, or the whole group when it was
-// printed from a syntax node, which keeps one span per group). Punctuation
-// errors at the end keep their plain form ("expected `,`").
+// group's closing delimiter inside a group, or the whole group when the core
+// built it with one span for both delimiters). Punctuation errors at the end
+// keep their plain form ("expected `,`").
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,8 @@ namespace vantrel::syntax {
 
 class ParseStream;
 
-// A delimited group's contents as a stream of their own, and the group's span
-// (its opening delimiter's).
+// A delimited group's contents as a stream of their own, and the spans of
+// the group's delimiters.
 struct GroupStream;
 
 class ParseStream {
@@ -43,11 +43,12 @@ class ParseStream {
                        uint32_t depth = 0)
       : pos_(range.begin()), end_(range.end()), scope_(scope), delim_(delim), depth_(depth) {}
 
-  // A stream over the contents of a group known only by its one span (a
-  // syntax node's): end-of-input errors cover the whole group.
-  static ParseStream in_group(TokenRange contents, Span group, Delimiter delim, uint32_t depth = 0) {
-    ParseStream ps(contents, group, delim, depth);
-    ps.scope_whole_group_ = true;
+  // A stream over the contents of a group: end-of-input errors go on its
+  // closing delimiter, or cover the whole group when it has one span for
+  // both delimiters (a group the core built).
+  static ParseStream in_group(TokenRange contents, const DelimSpan& group, Delimiter delim, uint32_t depth = 0) {
+    ParseStream ps(contents, group.close, delim, depth);
+    ps.scope_whole_group_ = group.open == group.close;
     return ps;
   }
 
@@ -145,7 +146,7 @@ class ParseStream {
   Span scope_;
   Delimiter delim_;
   uint32_t depth_;
-  // The scope is a group printed from a syntax node, whose closing span is
+  // The scope is a group the core built at one span, whose closing span is
   // not known: end-of-input errors then cover the whole group.
   bool scope_whole_group_ = false;
   // Taken at the first check past kShallowDepth; shared with the streams of
@@ -154,7 +155,7 @@ class ParseStream {
 };
 
 struct GroupStream {
-  Span span;
+  DelimSpan span;
   Delimiter delim;
   ParseStream content;
 };

@@ -412,7 +412,7 @@ struct PatPrinter {
   }
   void operator()(const PatTuple& p) {
     print_pat_attrs(ts, p.attrs);
-    size_t g = ts.open_group(Delimiter::Parenthesis, p.paren);
+    size_t g = open_group(ts, Delimiter::Parenthesis, p.paren);
     print_pat_list(ts, p.elems);
     // `(p,)` keeps its comma, or it would read back as parentheses.
     if (p.elems.size() == 1 && !p.elems.trailing() && !holds_alternative<PatRest>(p.elems[0].kind)) {
@@ -422,14 +422,14 @@ struct PatPrinter {
   }
   void operator()(const PatSlice& p) {
     print_pat_attrs(ts, p.attrs);
-    size_t g = ts.open_group(Delimiter::Bracket, p.bracket);
+    size_t g = open_group(ts, Delimiter::Bracket, p.bracket);
     print_pat_list(ts, p.elems);
     ts.close_group(g);
   }
   void operator()(const PatStruct& p) {
     print_pat_attrs(ts, p.attrs);
     qpath_to_tokens(p.qself, p.path, ts);
-    size_t g = ts.open_group(Delimiter::Brace, p.brace);
+    size_t g = open_group(ts, Delimiter::Brace, p.brace);
     print_punctuated(ts, p.fields, ",");
     if (p.rest) {
       if (!p.fields.empty() && !p.fields.trailing()) ts.punct(',', Spacing::Alone);
@@ -440,7 +440,7 @@ struct PatPrinter {
   void operator()(const PatTupleStruct& p) {
     print_pat_attrs(ts, p.attrs);
     qpath_to_tokens(p.qself, p.path, ts);
-    size_t g = ts.open_group(Delimiter::Parenthesis, p.paren);
+    size_t g = open_group(ts, Delimiter::Parenthesis, p.paren);
     print_pat_list(ts, p.elems);
     ts.close_group(g);
   }
@@ -453,7 +453,7 @@ struct PatPrinter {
   void operator()(const ExprMacro& p) { detail::print_expr_macro(p, ts); }
   void operator()(const PatParen& p) {
     print_pat_attrs(ts, p.attrs);
-    size_t g = ts.open_group(Delimiter::Parenthesis, p.paren);
+    size_t g = open_group(ts, Delimiter::Parenthesis, p.paren);
     if (p.pat) to_tokens(*p.pat, ts);
     ts.close_group(g);
   }

@@ -46,7 +46,7 @@ struct PatOr {
 
 struct PatParen {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Box<Pat> pat;
 };
 
@@ -66,7 +66,7 @@ struct PatRest {
 
 struct PatSlice {
   std::vector<Attribute> attrs;
-  Span bracket;
+  DelimSpan bracket;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -84,14 +84,14 @@ struct PatStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span brace;
+  DelimSpan brace;
   Punctuated<FieldPat> fields;  // `,`
   std::optional<PatRest> rest;
 };
 
 struct PatTuple {
   std::vector<Attribute> attrs;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Pat> elems;  // `,`
 };
 
@@ -100,7 +100,7 @@ struct PatTupleStruct {
   std::vector<Attribute> attrs;
   std::optional<QSelf> qself;
   Path path;
-  Span paren;
+  DelimSpan paren;
   Punctuated<Pat> elems;  // `,`
 };
 

@@ -271,7 +271,7 @@ void to_tokens(const AngleBracketedGenericArguments& a, TokenStream& ts) {
 }
 
 void to_tokens(const ParenthesizedGenericArguments& a, TokenStream& ts) {
-  size_t g = ts.open_group(Delimiter::Parenthesis, a.paren);
+  size_t g = open_group(ts, Delimiter::Parenthesis, a.paren);
   print_punctuated(ts, a.inputs, ",");
   ts.close_group(g);
   to_tokens(a.output, ts);

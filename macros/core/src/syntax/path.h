@@ -29,7 +29,7 @@ struct ReturnType {
 
 // `(A, B) -> C` as in `Fn(A, B) -> C`.
 struct ParenthesizedGenericArguments {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Type> inputs;  // `,`
   ReturnType output;
 };

@@ -224,7 +224,7 @@ Result<Stmt> parse_node<Stmt>(ParseStream& ps) {
 // ---- printing ----
 
 void to_tokens(const Block& b, TokenStream& ts) {
-  size_t g = ts.open_group(Delimiter::Brace, b.brace);
+  size_t g = open_group(ts, Delimiter::Brace, b.brace);
   inner_attrs_to_tokens(b.inner_attrs, ts);
   for (const Stmt& s : b.stmts) to_tokens(s, ts);
   ts.close_group(g);

@@ -327,7 +327,7 @@ void print_bare_fn(const TypeBareFn& f, TokenStream& ts) {
   print_keyword(ts, "unsafe", f.unsafety);
   if (f.abi) to_tokens(*f.abi, ts);
   print_keyword(ts, "fn", f.fn_token);
-  size_t g = ts.open_group(Delimiter::Parenthesis, f.paren);
+  size_t g = open_group(ts, Delimiter::Parenthesis, f.paren);
   print_punctuated(ts, f.inputs, ",");
   if (f.variadic) {
     if (!f.inputs.empty() && !f.inputs.trailing()) print_punct(ts, ",", Punct{});
@@ -359,23 +359,23 @@ void to_tokens(const Type& t, TokenStream& ts) {
           print_keyword(ts, "mut", x.mutability);
           to_tokens(*x.elem, ts);
         } else if constexpr (std::is_same_v<T, TypeSlice>) {
-          size_t g = ts.open_group(Delimiter::Bracket, x.bracket);
+          size_t g = open_group(ts, Delimiter::Bracket, x.bracket);
           to_tokens(*x.elem, ts);
           ts.close_group(g);
         } else if constexpr (std::is_same_v<T, TypeArray>) {
-          size_t g = ts.open_group(Delimiter::Bracket, x.bracket);
+          size_t g = open_group(ts, Delimiter::Bracket, x.bracket);
           to_tokens(*x.elem, ts);
           print_punct(ts, ";", x.semi);
           to_tokens(*x.len, ts);
           ts.close_group(g);
         } else if constexpr (std::is_same_v<T, TypeTuple>) {
-          size_t g = ts.open_group(Delimiter::Parenthesis, x.paren);
+          size_t g = open_group(ts, Delimiter::Parenthesis, x.paren);
           print_punctuated(ts, x.elems, ",");
           // A one-element tuple needs its comma.
           if (x.elems.size() == 1 && !x.elems.trailing()) print_punct(ts, ",", Punct{});
           ts.close_group(g);
         } else if constexpr (std::is_same_v<T, TypeParen>) {
-          size_t g = ts.open_group(Delimiter::Parenthesis, x.paren);
+          size_t g = open_group(ts, Delimiter::Parenthesis, x.paren);
           to_tokens(*x.elem, ts);
           ts.close_group(g);
         } else if constexpr (std::is_same_v<T, TypeBareFn>) {
@@ -393,7 +393,7 @@ void to_tokens(const Type& t, TokenStream& ts) {
         } else if constexpr (std::is_same_v<T, TypeMacro>) {
           to_tokens(x.mac, ts);
         } else if constexpr (std::is_same_v<T, TypeGroup>) {
-          size_t g = ts.open_group(Delimiter::None, x.group);
+          size_t g = open_group(ts, Delimiter::None, x.group);
           to_tokens(*x.elem, ts);
           ts.close_group(g);
         } else {

@@ -24,7 +24,7 @@ struct Abi {
 
 // `[T; N]`
 struct TypeArray {
-  Span bracket;
+  DelimSpan bracket;
   Box<Type> elem;
   Punct semi;
   Box<Expr> len;
@@ -53,7 +53,7 @@ struct TypeBareFn {
   std::optional<Span> unsafety;
   std::optional<Abi> abi;
   Span fn_token;
-  Span paren;
+  DelimSpan paren;
   Punctuated<BareFnArg> inputs;  // `,`
   std::optional<BareVariadic> variadic;
   ReturnType output;
@@ -61,7 +61,7 @@ struct TypeBareFn {
 
 // A type in an invisible group (from a macro_rules `$t:ty`).
 struct TypeGroup {
-  Span group;
+  DelimSpan group;
   Box<Type> elem;
 };
 
@@ -83,7 +83,7 @@ struct TypeNever {
 };
 
 struct TypeParen {
-  Span paren;
+  DelimSpan paren;
   Box<Type> elem;
 };
 
@@ -109,7 +109,7 @@ struct TypeReference {
 };
 
 struct TypeSlice {
-  Span bracket;
+  DelimSpan bracket;
   Box<Type> elem;
 };
 
@@ -121,7 +121,7 @@ struct TypeTraitObject {
 
 // `(A, B)`, `(A,)`, `()`
 struct TypeTuple {
-  Span paren;
+  DelimSpan paren;
   Punctuated<Type> elems;  // `,`
 };
 

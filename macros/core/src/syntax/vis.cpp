@@ -41,7 +41,7 @@ void to_tokens(const Visibility& v, TokenStream& ts) {
   if (auto* p = get_if<VisPublic>(&v.kind)) print_keyword(ts, "pub", p->pub);
   if (auto* r = get_if<VisRestricted>(&v.kind)) {
     print_keyword(ts, "pub", r->pub);
-    size_t g = ts.open_group(Delimiter::Parenthesis, r->paren);
+    size_t g = open_group(ts, Delimiter::Parenthesis, r->paren);
     print_keyword(ts, "in", r->in_token);
     to_tokens(r->path, ts);
     ts.close_group(g);

@@ -18,7 +18,7 @@ struct VisPublic {
 // `in`) or `pub(in some::path)`.
 struct VisRestricted {
   Span pub;
-  Span paren;
+  DelimSpan paren;
   std::optional<Span> in_token;
   Path path;
 };

@@ -6,7 +6,7 @@ Error Error::spanned(TokenRange tokens, std::string message) {
   if (tokens.empty()) return at(Span::call_site(), std::move(message));
   const Token* last = tokens.last();
   if (!last->is_group()) return Error{std::move(message), tokens.first()->span, last->span};
-  // A group printed from a syntax node has one span for both delimiters.
+  // A group the core built at one span has it for both delimiters.
   const bool close_known = !(last->span_close == last->span);
   return Error{std::move(message), tokens.first()->span, close_known ? last->span_close : last->span, !close_known};
 }

@@ -16,7 +16,7 @@ struct Error {
   Span start;
   Span end;
   // `end` is the opening span of a group whose closing span is not known
-  // (syntax nodes keep one span per group) and stands for the whole group:
+  // (a group the core built at one span) and stands for the whole group:
   // the error reaches the group's closing delimiter.
   bool end_spans_group = false;
 

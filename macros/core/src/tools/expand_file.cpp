@@ -263,9 +263,9 @@ TokenStream tidy_generated(TokenRange in) {
       }
       if (!kept.empty()) {
         out.push(t);
-        size_t bracket = out.open_group(Delimiter::Bracket, p[1].span);
+        size_t bracket = out.open_group(Delimiter::Bracket, p[1].span, p[1].span_close);
         out.push(p[2]);
-        size_t paren = out.open_group(Delimiter::Parenthesis, lints->span);
+        size_t paren = out.open_group(Delimiter::Parenthesis, lints->span, lints->span_close);
         for (size_t i = 0; i < kept.size(); ++i) {
           if (i > 0) out.punct(',', Spacing::Alone, lints->span);
           out.append(kept[i].second);
@@ -285,7 +285,7 @@ TokenStream tidy_generated(TokenRange in) {
       continue;
     }
     if (t.is_group()) {
-      open.push_back({out.open_group(t.delim, t.span), p + 1 + t.extent});
+      open.push_back({out.open_group(t.delim, t.span, t.span_close), p + 1 + t.extent});
     } else {
       out.push(t);
     }
@@ -319,7 +319,9 @@ std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
 std::optional<syntax::Attribute> make_attr(TokenRange body, const syntax::Attribute& site) {
   TokenStream ts;
   ts.punct('#', Spacing::Alone, site.pound.span());
-  ts.group(Delimiter::Bracket, body, site.bracket);
+  size_t g = syntax::open_group(ts, Delimiter::Bracket, site.bracket);
+  ts.append(body);
+  ts.close_group(g);
   Result<syntax::Attribute> parsed = syntax::parse_all<syntax::Attribute>(ts.range());
   if (!parsed) return std::nullopt;
   return std::move(parsed).value();
@@ -417,7 +419,7 @@ class Expander : public syntax::VisitMut {
       pred.append(cfg->predicate);
       notes.push_back(Error{"#[" + std::string(name) + "] expanded as if `" + print_inline(pred) +
                                 "` held: the compiler applies it only under that cfg",
-                            attrs[i].pound.span(), attrs[i].bracket});
+                            attrs[i].pound.span(), attrs[i].bracket.close});
       apply_cfg_attrs(attrs, pred);
       if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
         apply_cfg_attrs_to_fields(s->fields, pred);
@@ -438,7 +440,7 @@ class Expander : public syntax::VisitMut {
     std::vector<syntax::Attribute>& attrs = *item.attrs();
     syntax::Attribute attr = std::move(attrs[index]);
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(index));
-    error_site = Error{"", attr.pound.span(), attr.bracket};
+    error_site = Error{"", attr.pound.span(), attr.bracket.close};
     if (const auto* list = get_if<syntax::MetaList>(&attr.meta.kind)) return list->tokens;
     if (holds_alternative<syntax::Path>(attr.meta.kind)) return TokenStream{};
     error = Error{"key-value macro attributes are not supported", error_site.start, error_site.end};

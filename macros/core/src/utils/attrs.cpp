@@ -17,7 +17,7 @@ Result<std::optional<size_t>> SliceExt::position_exact(std::span<const syntax::A
     }
     found = i;
     if (const auto* list = get_if<syntax::MetaList>(&attr.meta.kind)) {
-      return Error::at(list->delimiter.span, "unexpected token in attribute");
+      return Error::at(list->delimiter.span.open, "unexpected token in attribute");
     }
     if (const auto* nv = get_if<syntax::MetaNameValue>(&attr.meta.kind)) {
       return Error::at(nv->eq.span(), "unexpected token in attribute");

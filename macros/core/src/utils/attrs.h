@@ -12,7 +12,8 @@
 #include <span>
 #include <string_view>
 
-#include "syntax/syntax.h"
+#include "syntax/attr.h"
+#include "syntax/parse_stream.h"
 #include "token/error.h"
 
 namespace vantrel::utils {

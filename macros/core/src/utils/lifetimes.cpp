@@ -3,6 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include "syntax/ty.h"
+
 namespace vantrel::utils {
 
 void CollectLifetimes::visit_lifetime_param(syntax::LifetimeParam& param) {

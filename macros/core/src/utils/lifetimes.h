@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "syntax/syntax.h"
+#include "syntax/generics.h"
+#include "syntax/visit_mut.h"
+#include "token/token.h"
 
 namespace vantrel::utils {
 

@@ -1,9 +1,10 @@
 #include "utils/replace_receiver.h"
 
-#include "utils/respan.h"
-
 #include <utility>
 #include <vector>
+
+#include "syntax/syntax.h"
+#include "utils/respan.h"
 
 namespace vantrel::utils {
 
@@ -23,17 +24,6 @@ bool prepend_underscore_to_self(Token& ident) {
 }
 
 namespace {
-
-// What a `Self` in macro arguments becomes, as printed from the self type.
-// Macro arguments may be expressions, patterns or types, and the expression
-// form of a path (`Struct::<T>`) is valid in all three.
-struct SelfForms {
-  TokenStream expr;  // `Struct::<'a, T>`
-  // For a struct path `Self::V { .. }` when the self type has lifetime
-  // arguments: the type without its arguments (`Struct`), as
-  // self_to_struct_path does. Empty otherwise.
-  TokenStream bare;
-};
 
 // Whether the changed contents of an invisible group in macro arguments go
 // in parentheses to stay one operand, as a changed expression or type
@@ -213,8 +203,8 @@ void ReplaceReceiver::self_to_struct_path(syntax::Path& path) const {
 }
 
 bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
-  SelfForms forms;
-  {
+  if (!forms_) {
+    SelfForms& forms = forms_.emplace();
     syntax::TypePath expr = *self_ty_;
     add_turbofish(expr.path);
     forms.expr = syntax::to_token_stream(expr);
@@ -226,7 +216,7 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
   }
   TokenStream out;
   out.reserve(tokens.flat_size());
-  if (!rewrite_tokens(tokens.range(), out, forms)) return false;
+  if (!rewrite_tokens(tokens.range(), out, *forms_)) return false;
   tokens = std::move(out);
   ++changes_;
   return true;

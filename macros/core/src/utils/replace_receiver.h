@@ -5,10 +5,21 @@
 
 #include <optional>
 
-#include "syntax/syntax.h"
+#include "syntax/visit_mut.h"
 #include "token/token.h"
 
 namespace vantrel::utils {
+
+// What a `Self` in macro arguments becomes, as printed from the self type.
+// Macro arguments may be expressions, patterns or types, and the expression
+// form of a path (`Struct::<T>`) is valid in all three.
+struct SelfForms {
+  TokenStream expr;  // `Struct::<'a, T>`
+  // For a struct path `Self::V { .. }` when the self type has lifetime
+  // arguments: the type without its arguments (`Struct`), as
+  // self_to_struct_path does. Empty otherwise.
+  TokenStream bare;
+};
 
 // A mutable visitor that replaces every `Self` denoting the current type by
 // the self type (spanned at that `Self`) and every use of `self` by
@@ -62,6 +73,8 @@ class ReplaceReceiver : public syntax::VisitMut {
   const syntax::TypePath* self_ty_;
   // Replacements made so far, to tell which fragments changed.
   mutable size_t changes_ = 0;
+  // Printed at the first macro invocation, for all of them.
+  mutable std::optional<SelfForms> forms_;
 };
 
 // True when the identifier `fn` occurs anywhere in `tokens`, at any depth.

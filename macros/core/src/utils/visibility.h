@@ -1,7 +1,7 @@
 // Visibility of generated items.
 #pragma once
 
-#include "syntax/syntax.h"
+#include "syntax/vis.h"
 
 namespace vantrel::utils {
 

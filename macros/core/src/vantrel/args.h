@@ -9,7 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "syntax/syntax.h"
+#include "syntax/attr.h"
+#include "syntax/common.h"
+#include "syntax/parse_stream.h"
 #include "token/error.h"
 #include "token/token.h"
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "quote/quote.h"
+#include "syntax/vis.h"
 #include "utils/attrs.h"
 
 namespace vantrel::attribute {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "syntax/syntax.h"
+#include "syntax/attr.h"
 #include "token/error.h"
 #include "token/token.h"
 

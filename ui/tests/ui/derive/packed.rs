@@ -35,4 +35,9 @@ enum Enum {
 #[repr(packed, 1)]
 struct NotMeta(u8);
 
+// A `repr` list that ends too early: the error is on its closing `)`.
+#[vantrel]
+#[repr(C, align =)]
+struct EndsEarly(u8);
+
 fn main() {}

@@ -43,9 +43,25 @@ struct ProjectedType {
   syntax::WhereClause where_clause;
 };
 
+// Generics in the forms the generated items use, printed once and
+// interpolated as tokens wherever they occur.
+struct PrintedGenerics {
+  TokenStream params;         // `<'a, T: Clone = u8>`, as a declaration has them
+  TokenStream impl_generics;  // `<'a, T: Clone>`
+  TokenStream ty_generics;    // `<'a, T>`
+  TokenStream where_clause;   // `where ...`, or nothing
+
+  PrintedGenerics() = default;
+  PrintedGenerics(const syntax::Generics& generics, const syntax::WhereClause* where_clause);
+};
+
 struct Context {
   ItemView item;
   ProjectedType proj;
+  // `*item.generics` with its where clause, and `proj.generics` with
+  // `proj.where_clause`.
+  PrintedGenerics item_printed;
+  PrintedGenerics proj_printed;
   // Types of the `#[pin]` fields in visiting order (variant by variant).
   std::vector<const syntax::Type*> pinned_field_types;
   TypeKind kind = TypeKind::Struct;

@@ -29,13 +29,28 @@ syntax::TypePath self_type(const syntax::Ident& ident, const syntax::Generics& g
   return std::move(ty).value();
 }
 
-// The item's generic arguments (`<'a, T, N>`) read back as generics.
+// The item's generic arguments (`<'a, T, N>`) as generics, as they would
+// read back: lifetimes first, each a bare lifetime parameter, then each type
+// or constant a bare type parameter of its name.
 syntax::Generics type_args_as_generics(const syntax::Generics& generics) {
-  TokenStream tokens;
-  syntax::to_tokens(syntax::TypeGenerics{&generics}, tokens);
-  auto g = syntax::parse_all<syntax::Generics>(tokens.range());
-  if (!g.ok()) internal_error("type arguments do not reparse: " + g.error().message);
-  return std::move(g).value();
+  syntax::Generics out;
+  for (const syntax::GenericParam& param : generics.params) {
+    if (const auto* l = get_if<syntax::LifetimeParam>(&param.kind)) {
+      syntax::LifetimeParam arg;
+      arg.lifetime = l->lifetime;
+      out.params.push(syntax::GenericParam{std::move(arg)});
+    }
+  }
+  for (const syntax::GenericParam& param : generics.params) {
+    const syntax::Ident* name = nullptr;
+    if (const auto* t = get_if<syntax::TypeParam>(&param.kind)) name = &t->ident;
+    if (const auto* c = get_if<syntax::ConstParam>(&param.kind)) name = &c->ident;
+    if (!name) continue;
+    syntax::TypeParam arg;
+    arg.ident = *name;
+    out.params.push(syntax::GenericParam{std::move(arg)});
+  }
+  return out;
 }
 
 // Parses the derive input, which must be a struct, enum or union item.
@@ -58,6 +73,13 @@ Result<syntax::Item> parse_input(const TokenStream& input) {
 }
 
 }  // namespace
+
+PrintedGenerics::PrintedGenerics(const syntax::Generics& generics, const syntax::WhereClause* where_clause) {
+  syntax::to_tokens(generics, params);
+  syntax::to_tokens(syntax::ImplGenerics{&generics}, impl_generics);
+  syntax::to_tokens(syntax::TypeGenerics{&generics}, ty_generics);
+  if (where_clause) syntax::to_tokens(*where_clause, this->where_clause);
+}
 
 Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const syntax::Visibility& vis,
                               const syntax::Ident& ident, syntax::Generics& generics, TypeKind kind,
@@ -100,6 +122,8 @@ Result<Context> Context::make(std::span<const syntax::Attribute> attrs, const sy
   cx.pinned_drop = args.pinned_drop;
   cx.unpin_mode = args.unpin_mode;
   cx.project_replace = std::move(args.project_replace);
+  cx.item_printed = PrintedGenerics(generics, generics.where_clause ? &*generics.where_clause : nullptr);
+  cx.proj_printed = PrintedGenerics(cx.proj.generics, &cx.proj.where_clause);
   return cx;
 }
 

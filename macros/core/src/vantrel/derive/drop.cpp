@@ -2,14 +2,17 @@
 // overlap; with it, the real `Drop` that calls the pinned destructor.
 #include "vantrel/derive/drop.h"
 
+#include <utility>
+
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
 
 namespace vantrel::derive {
 
 TokenStream make_drop_impl(const Context& cx) {
   const syntax::Ident& ident = *cx.item.ident;
-  const syntax::SplitGenerics split = syntax::split_for_impl(*cx.item.generics);
+  const PrintedGenerics& g = cx.item_printed;
 
   if (cx.pinned_drop) {
     // Everything at the argument's span (an unresolved PinnedDrop impl is
@@ -23,7 +26,7 @@ TokenStream make_drop_impl(const Context& cx) {
     return quote_spanned<
         "impl #impl_generics _vantrel::__private::Drop for #ident #ty_generics #where_clause {"
         "  fn drop(&mut self) { #body }"
-        "}">(span, split.impl_generics, ident, split.type_generics, split.where_clause, body);
+        "}">(span, g.impl_generics, ident, g.ty_generics, g.where_clause, std::move(body));
   }
 
   // A user `impl Drop` makes the blanket impl and the item's impl overlap;
@@ -37,7 +40,7 @@ TokenStream make_drop_impl(const Context& cx) {
       "#[doc(hidden)]"
       "impl #impl_generics _vantrel::__private::PinnedDrop for #ident #ty_generics #where_clause {"
       "  unsafe fn drop(self: _vantrel::__private::Pin<&mut Self>) {}"
-      "}">(trait_name, split.impl_generics, ident, split.type_generics, split.where_clause);
+      "}">(trait_name, g.impl_generics, ident, g.ty_generics, g.where_clause);
 }
 
 }  // namespace vantrel::derive

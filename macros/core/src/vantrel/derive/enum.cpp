@@ -14,9 +14,9 @@
 
 namespace vantrel::derive {
 
-Status validate_enum(Span brace, const syntax::Punctuated<syntax::Variant>& variants) {
+Status validate_enum(const syntax::DelimSpan& brace, const syntax::Punctuated<syntax::Variant>& variants) {
   if (variants.empty())
-    return Error::over_group(brace, "#[vantrel] attribute may not be used on enums without variants");
+    return syntax::error_over_group(brace, "#[vantrel] attribute may not be used on enums without variants");
   bool has_field = false;
   for (const syntax::Variant& variant : variants) {
     if (variant.discriminant) {
@@ -61,36 +61,34 @@ Result<VariantFragments> visit_variants(Context& cx, const syntax::Punctuated<sy
   return out;
 }
 
-Status parse_enum(Context& cx, Span brace, const syntax::Punctuated<syntax::Variant>& variants,
+Status parse_enum(Context& cx, const syntax::DelimSpan& brace, const syntax::Punctuated<syntax::Variant>& variants,
                   GenerateTokens& generate) {
   if (cx.project_replace.kind() == args::ProjReplace::DefaultName) {
     return Error::at(*cx.project_replace.span(), "`project_replace` argument requires a value when used on enums");
   }
-  VT_TRY(packed_guard, ensure_not_packed(cx.item, nullptr));
+  VT_TRY(packed_guard, ensure_not_packed(cx, nullptr));
   (void)packed_guard;
   VT_CHECK(validate_enum(brace, variants));
   VT_TRY(fragments, visit_variants(cx, variants));
   const VariantFragments& f = fragments;
 
-  syntax::Generics item_generics = *cx.item.generics;
-  std::optional<syntax::WhereClause> item_where = std::move(item_generics.where_clause);
-  item_generics.where_clause.reset();
-  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
+  auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const syntax::Visibility& vis = cx.proj.vis;
-  const syntax::Generics& proj_generics = cx.proj.generics;
-  const syntax::WhereClause& proj_where = cx.proj.where_clause;
+  const TokenStream& proj_generics = cx.proj_printed.params;
+  const TokenStream& proj_where = cx.proj_printed.where_clause;
 
   if (cx.project_named) {
     generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-                              mut_attrs, vis, cx.proj.mut_name, proj_generics, proj_where, f.mut_variants));
+                              std::move(mut_attrs), vis, cx.proj.mut_name, proj_generics, proj_where, f.mut_variants));
   }
   if (cx.project_ref_named) {
     generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-                              ref_attrs, vis, cx.proj.ref_name, proj_generics, proj_where, f.ref_variants));
+                              std::move(ref_attrs), vis, cx.proj.ref_name, proj_generics, proj_where, f.ref_variants));
   }
   if (cx.project_replace.ident()) {
     generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-                              own_attrs, vis, cx.proj.own_name, item_generics, item_where, f.owned_variants));
+                              std::move(own_attrs), vis, cx.proj.own_name, cx.item_printed.params,
+                              cx.item_printed.where_clause, f.owned_variants));
   }
 
   TokenStream project_body = quote<"match self.get_unchecked_mut() { #arms }">(f.mut_arms);

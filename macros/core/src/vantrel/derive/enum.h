@@ -20,10 +20,10 @@ struct VariantFragments {
 };
 
 // `brace` is the span of the enum's body; nothing is added on error.
-Status parse_enum(Context& cx, Span brace, const syntax::Punctuated<syntax::Variant>& variants,
+Status parse_enum(Context& cx, const syntax::DelimSpan& brace, const syntax::Punctuated<syntax::Variant>& variants,
                   GenerateTokens& generate);
 
-Status validate_enum(Span brace, const syntax::Punctuated<syntax::Variant>& variants);
+Status validate_enum(const syntax::DelimSpan& brace, const syntax::Punctuated<syntax::Variant>& variants);
 
 Result<VariantFragments> visit_variants(Context& cx, const syntax::Punctuated<syntax::Variant>& variants);
 

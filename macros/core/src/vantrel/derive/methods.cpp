@@ -4,15 +4,16 @@
 #include <utility>
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
+#include "syntax/vis.h"
 
 namespace vantrel::derive {
 
 TokenStream make_proj_impl(const Context& cx, TokenStream project_body, TokenStream project_ref_body,
                            TokenStream project_replace_body) {
-  const syntax::Generics& generics = *cx.item.generics;
-  const syntax::SplitGenerics split = syntax::split_for_impl(generics);
-  const syntax::TypeGenerics proj_ty_generics{&cx.proj.generics};
+  const PrintedGenerics& g = cx.item_printed;
+  const TokenStream& proj_ty_generics = cx.proj_printed.ty_generics;
   const syntax::Visibility& vis = cx.proj.vis;
   const syntax::Lifetime& lifetime = cx.proj.lifetime;
   const bool is_enum = cx.kind == TypeKind::Enum;
@@ -46,7 +47,7 @@ TokenStream make_proj_impl(const Context& cx, TokenStream project_body, TokenStr
     quote_spanned_into<
         "#[inline]"
         "#vis fn project_replace(#self_param: _vantrel::__private::Pin<&mut Self>, #replacement: Self,)"
-        "  -> #name #ty_generics">(methods, *span, vis, self_param, replacement, cx.proj.own_name, split.type_generics);
+        "  -> #name #ty_generics">(methods, *span, vis, self_param, replacement, cx.proj.own_name, g.ty_generics);
     quote_into<
         "{ unsafe {"
         "  let __self_ptr: *mut Self = self.get_unchecked_mut();"
@@ -56,7 +57,7 @@ TokenStream make_proj_impl(const Context& cx, TokenStream project_body, TokenStr
   }
 
   return quote<"impl #impl_generics #ident #ty_generics #where_clause { #methods }">(
-      split.impl_generics, *cx.item.ident, split.type_generics, split.where_clause, std::move(methods));
+      g.impl_generics, *cx.item.ident, g.ty_generics, g.where_clause, std::move(methods));
 }
 
 }  // namespace vantrel::derive

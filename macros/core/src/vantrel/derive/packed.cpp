@@ -28,7 +28,8 @@ Result<std::vector<syntax::Meta>> parse_repr_items(const syntax::MetaList& list)
 
 }  // namespace
 
-Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields* fields) {
+Result<TokenStream> ensure_not_packed(const Context& cx, const syntax::Fields* fields) {
+  const ItemView& item = cx.item;
   for (const syntax::Attribute& attr : item.attrs) {
     const auto* list = get_if<syntax::MetaList>(&attr.meta.kind);
     if (!list || !list->path.is_ident("repr")) continue;
@@ -57,12 +58,12 @@ Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields
       }
     }
   }
-  const syntax::SplitGenerics split = syntax::split_for_impl(*item.generics);
+  const PrintedGenerics& g = cx.item_printed;
   return quote<
       "#[forbid(unaligned_references, safe_packed_borrows)]"
       "fn __assert_not_repr_packed #impl_generics (this: &#ident #ty_generics) #where_clause {"
       "  #(let _ = #refs;)*"
-      "}">(split.impl_generics, *item.ident, split.type_generics, split.where_clause, refs);
+      "}">(g.impl_generics, *item.ident, g.ty_generics, g.where_clause, refs);
 }
 
 }  // namespace vantrel::derive

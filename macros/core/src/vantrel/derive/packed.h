@@ -11,6 +11,6 @@ namespace vantrel::derive {
 
 // `fields`: the struct's fields, null for an enum. Returns the guard
 // function for a struct, nothing for an enum.
-Result<TokenStream> ensure_not_packed(const ItemView& item, const syntax::Fields* fields);
+Result<TokenStream> ensure_not_packed(const Context& cx, const syntax::Fields* fields);
 
 }  // namespace vantrel::derive

@@ -14,9 +14,12 @@ namespace vantrel::derive {
 
 namespace {
 
-TokenStream surround(Delimiter delimiter, const TokenStream& tokens) {
+TokenStream surround(Delimiter delimiter, TokenStream tokens) {
   TokenStream out;
-  out.group(delimiter, tokens.range());
+  out.reserve(tokens.flat_size() + 1);
+  const size_t group = out.open_group(delimiter);
+  out.append(std::move(tokens));
+  out.close_group(group);
   return out;
 }
 
@@ -35,9 +38,10 @@ TokenStream name_and_colon(const syntax::Field& field) {
 Status validate_struct(const syntax::Ident& ident, const syntax::Fields& fields) {
   const char* message = "#[vantrel] attribute may not be used on structs with zero fields";
   if (fields.size() != 0) return {};
-  if (const auto* named = get_if<syntax::FieldsNamed>(&fields.kind)) return Error::over_group(named->brace, message);
+  if (const auto* named = get_if<syntax::FieldsNamed>(&fields.kind))
+    return syntax::error_over_group(named->brace, message);
   if (const auto* unnamed = get_if<syntax::FieldsUnnamed>(&fields.kind))
-    return Error::over_group(unnamed->paren, message);
+    return syntax::error_over_group(unnamed->paren, message);
   return Error::at(ident.span, message);
 }
 
@@ -76,28 +80,25 @@ Result<ProjectedFields> visit_fields(Context& cx, const syntax::Ident* variant, 
   }
 
   ProjectedFields out;
-  out.pattern = surround(delimiter, pattern);
-  out.initializers = surround(delimiter, initializers);
-  out.mut_fields = surround(delimiter, mut_fields);
-  out.ref_fields = surround(delimiter, ref_fields);
-  out.owned_fields = surround(delimiter, owned_fields);
-  const TokenStream owned_group = surround(delimiter, owned_initializers);
+  out.pattern = surround(delimiter, std::move(pattern));
+  out.initializers = surround(delimiter, std::move(initializers));
+  out.mut_fields = surround(delimiter, std::move(mut_fields));
+  out.ref_fields = surround(delimiter, std::move(ref_fields));
+  out.owned_fields = surround(delimiter, std::move(owned_fields));
+  const TokenStream owned_group = surround(delimiter, std::move(owned_initializers));
   out.owned_result = proj_own_body(cx, variant, &owned_group, pinned_bindings);
   return out;
 }
 
 Status parse_struct(Context& cx, const syntax::Fields& fields, GenerateTokens& generate) {
-  VT_TRY(packed_guard, ensure_not_packed(cx.item, &fields));
+  VT_TRY(packed_guard, ensure_not_packed(cx, &fields));
   VT_CHECK(validate_struct(*cx.item.ident, fields));
   const bool named = holds_alternative<syntax::FieldsNamed>(fields.kind);
   VT_TRY(proj_fields, visit_fields(cx, nullptr, fields, named ? Delimiter::Brace : Delimiter::Parenthesis));
   const ProjectedFields& f = proj_fields;
 
-  syntax::Generics item_generics = *cx.item.generics;
-  std::optional<syntax::WhereClause> item_where = std::move(item_generics.where_clause);
-  item_generics.where_clause.reset();
-
-  const syntax::WhereClause& proj_where = cx.proj.where_clause;
+  const TokenStream& item_where = cx.item_printed.where_clause;
+  const TokenStream& proj_where = cx.proj_printed.where_clause;
   TokenStream mut_tail, ref_tail, own_tail;
   if (named) {
     mut_tail = quote<"#proj_where #fields">(proj_where, f.mut_fields);
@@ -109,17 +110,19 @@ Status parse_struct(Context& cx, const syntax::Fields& fields, GenerateTokens& g
     own_tail = quote<"#fields #item_where;">(f.owned_fields, item_where);
   }
 
-  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
+  auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const syntax::Visibility& vis = cx.proj.vis;
-  const syntax::Generics& proj_generics = cx.proj.generics;
-  generate.extend(cx.project_named, quote<"#attrs #vis struct #name #generics #tail">(mut_attrs, vis, cx.proj.mut_name,
-                                                                                      proj_generics, mut_tail));
-  generate.extend(cx.project_ref_named, quote<"#attrs #vis struct #name #generics #tail">(
-                                            ref_attrs, vis, cx.proj.ref_name, proj_generics, ref_tail));
+  const TokenStream& proj_generics = cx.proj_printed.params;
+  generate.extend(cx.project_named,
+                  quote<"#attrs #vis struct #name #generics #tail">(std::move(mut_attrs), vis, cx.proj.mut_name,
+                                                                    proj_generics, std::move(mut_tail)));
+  generate.extend(cx.project_ref_named,
+                  quote<"#attrs #vis struct #name #generics #tail">(std::move(ref_attrs), vis, cx.proj.ref_name,
+                                                                    proj_generics, std::move(ref_tail)));
   if (cx.project_replace.span()) {
-    generate.extend(
-        cx.project_replace.ident() != nullptr,
-        quote<"#attrs #vis struct #name #generics #tail">(own_attrs, vis, cx.proj.own_name, item_generics, own_tail));
+    generate.extend(cx.project_replace.ident() != nullptr,
+                    quote<"#attrs #vis struct #name #generics #tail">(std::move(own_attrs), vis, cx.proj.own_name,
+                                                                      cx.item_printed.params, std::move(own_tail)));
   }
 
   TokenStream project_body = quote<"let Self #pattern = self.get_unchecked_mut(); #name #initializers">(

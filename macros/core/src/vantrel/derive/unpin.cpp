@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "quote/quote.h"
-#include "syntax/syntax.h"
+#include "syntax/common.h"
+#include "syntax/generics.h"
+#include "syntax/parse_stream.h"
+#include "syntax/vis.h"
 
 namespace vantrel::derive {
 
@@ -24,11 +27,19 @@ TokenStream auto_unpin(const Context& cx) {
   const syntax::Ident& ident = *cx.item.ident;
   const syntax::Lifetime& lifetime = cx.proj.lifetime;
   const syntax::Ident struct_name = format_ident(ident.span, "__", ident);
-  const syntax::TypeGenerics proj_ty_generics{&cx.proj.generics};
+  const TokenStream& proj_ty_generics = cx.proj_printed.ty_generics;
 
-  syntax::WhereClause full_where = *generics.where_clause;
-  full_where.predicates.push(
-      parse_predicate(quote<"#name #generics: _vantrel::__private::Unpin">(struct_name, proj_ty_generics)));
+  // The item's where clause with `__Name<..>: Unpin` pushed, as it would
+  // print: `where` (when the item's prints nothing), the item's predicates,
+  // a comma unless they end with one, the bound.
+  const syntax::WhereClause& item_where = *generics.where_clause;
+  TokenStream full_where = cx.item_printed.where_clause;
+  if (full_where.empty()) {
+    syntax::print_keyword(full_where, "where", item_where.where_token);
+  } else if (!item_where.predicates.empty() && !item_where.predicates.trailing()) {
+    syntax::print_punct(full_where, ",", syntax::Punct{});
+  }
+  quote_into<"#name #generics: _vantrel::__private::Unpin">(full_where, struct_name, proj_ty_generics);
 
   std::vector<syntax::Ident> type_params;
   std::vector<syntax::Lifetime> lifetimes;
@@ -44,8 +55,8 @@ TokenStream auto_unpin(const Context& cx) {
     lifetime_names.push_back(format_ident(Span::call_site(), "__lifetime", i));
 
   const syntax::Visibility& vis = *cx.item.vis;
-  const syntax::ImplGenerics proj_impl_generics{&cx.proj.generics};
-  const syntax::TypeGenerics ty_generics{&generics};
+  const TokenStream& proj_impl_generics = cx.proj_printed.impl_generics;
+  const TokenStream& ty_generics = cx.item_printed.ty_generics;
   return quote<
       "#[allow(missing_debug_implementations)]"
       "#vis struct #name #proj_params #item_where {"
@@ -58,7 +69,7 @@ TokenStream auto_unpin(const Context& cx) {
       "impl #proj_impl_generics _vantrel::__private::Unpin for #ident #ty_generics #full_where {}"
       "#[doc(hidden)]"
       "unsafe impl #proj_impl_generics _vantrel::UnsafeUnpin for #ident #ty_generics #full_where {}">(
-      vis, struct_name, cx.proj.generics, generics.where_clause, lifetime, type_params, field_names,
+      vis, struct_name, cx.proj_printed.params, cx.item_printed.where_clause, lifetime, type_params, field_names,
       cx.pinned_field_types, lifetime_names, lifetimes, proj_impl_generics, ident, ty_generics, full_where);
 }
 
@@ -68,7 +79,7 @@ TokenStream unsafe_unpin(const Context& cx, Span span) {
   generics.make_where_clause().predicates.push(parse_predicate(
       quote_spanned<"_vantrel::__private::Wrapper<#lifetime, Self>: _vantrel::UnsafeUnpin">(span, cx.proj.lifetime)));
   const syntax::SplitGenerics split = syntax::split_for_impl(generics);
-  const syntax::TypeGenerics ty_generics{cx.item.generics};
+  const TokenStream& ty_generics = cx.item_printed.ty_generics;
   return quote_spanned<"impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}">(
       span, split.impl_generics, *cx.item.ident, ty_generics, split.where_clause);
 }
@@ -80,7 +91,7 @@ TokenStream not_unpin(const Context& cx, Span span) {
       quote<"_vantrel::__private::Wrapper<#lifetime, _vantrel::__private::PhantomPinned>: _vantrel::__private::Unpin">(
           cx.proj.lifetime)));
   const syntax::SplitGenerics split = syntax::split_for_impl(generics);
-  const syntax::TypeGenerics ty_generics{cx.item.generics};
+  const TokenStream& ty_generics = cx.item_printed.ty_generics;
   const syntax::Ident& ident = *cx.item.ident;
   TokenStream out = quote_spanned<
       "#[doc(hidden)]"
