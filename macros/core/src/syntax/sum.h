@@ -64,17 +64,28 @@ struct first {
 template <class... Ts>
 using first_t = typename first<Ts...>::type;
 
+// The form of type T that lives in a sum's storage `p` (laundered: the
+// storage is an array of bytes the form was constructed in).
+template <class T>
+T* form(void* p) {
+  return std::launder(static_cast<T*>(p));
+}
+template <class T>
+const T* form(const void* p) {
+  return std::launder(static_cast<const T*>(p));
+}
+
 template <class T>
 void destroy(void* p) noexcept {
-  static_cast<T*>(p)->~T();
+  form<T>(p)->~T();
 }
 template <class T>
 void copy(void* dst, const void* src) {
-  ::new (dst) T(*static_cast<const T*>(src));
+  ::new (dst) T(*form<T>(src));
 }
 template <class T>
 void move(void* dst, void* src) noexcept {
-  ::new (dst) T(std::move(*static_cast<T*>(src)));
+  ::new (dst) T(std::move(*form<T>(src)));
 }
 
 // How `visit` hands a form to the visitor, following the sum it visits.
@@ -87,7 +98,7 @@ using as_rvalue = T&&;
 
 template <class R, class F, class Ref>
 R call(F& f, void* p) {
-  return std::forward<F>(f)(static_cast<Ref>(*static_cast<std::remove_reference_t<Ref>*>(p)));
+  return std::forward<F>(f)(static_cast<Ref>(*form<std::remove_cvref_t<Ref>>(p)));
 }
 
 template <template <class> class Ref, class F, class... Ts>
@@ -189,23 +200,23 @@ bool holds_alternative(const Sum<Ts...>& s) {
 template <class T, class... Ts>
 T* get_if(Sum<Ts...>* s) {
   if (s == nullptr || !holds_alternative<T>(*s)) return nullptr;
-  return static_cast<T*>(s->storage());
+  return sum_detail::form<T>(s->storage());
 }
 template <class T, class... Ts>
 const T* get_if(const Sum<Ts...>* s) {
   if (s == nullptr || !holds_alternative<T>(*s)) return nullptr;
-  return static_cast<const T*>(s->storage());
+  return sum_detail::form<T>(s->storage());
 }
 
 template <class T, class... Ts>
 T& get(Sum<Ts...>& s) {
   if (!holds_alternative<T>(s)) sum_access_error();
-  return *static_cast<T*>(s.storage());
+  return *sum_detail::form<T>(s.storage());
 }
 template <class T, class... Ts>
 const T& get(const Sum<Ts...>& s) {
   if (!holds_alternative<T>(s)) sum_access_error();
-  return *static_cast<const T*>(s.storage());
+  return *sum_detail::form<T>(s.storage());
 }
 template <class T, class... Ts>
 T&& get(Sum<Ts...>&& s) {
