@@ -25,7 +25,7 @@ RUNS="${RUNS:-3}"
 JOBS_LIST="${JOBS_LIST:-2 $(nproc)}"
 PROFILES="${PROFILES:-dev release release-O3}"
 VARIANTS="${VARIANTS:-unity perunit syn}"
-need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev
+need_packages librust-syn-dev librust-quote-dev librust-proc-macro2-dev procps time
 
 # No compiler cache or wrapper: every build is a clean one.
 unset CXX CXXFLAGS RUSTC_WRAPPER CARGO_BUILD_RUSTC_WRAPPER
@@ -47,7 +47,8 @@ measured() {
   (
     peak=0
     while :; do
-      rss="$(ps -s "$pid" -o rss= | awk '{ s += $1 } END { print s + 0 }')"
+      # No process in the session yet (or any more) is a sum of 0.
+      rss="$(ps -s "$pid" -o rss= | awk '{ s += $1 } END { print s + 0 }' || true)"
       if ((rss > peak)); then
         peak=$rss
         echo "$peak" >"$WORK/peak"
@@ -57,7 +58,7 @@ measured() {
   ) &
   local sampler=$! status=0
   wait "$pid" || status=$?
-  kill "$sampler"
+  kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
   ((status == 0)) || { cat "$WORK/log" >&2; exit 1; }
 }

@@ -6,7 +6,8 @@
 # the difference is what the unit adds to a unity chunk that already parses
 # those headers (its "own" cost). Prints one row per unit (CPU seconds user+sys, peak RSS of
 # the compiler), sorted by the g++ own cost, then the table
-# `UNIT_COST` of macros/core_build.rs (own cost in milliseconds) to paste.
+# `UNIT_COST` of macros/core_build.rs (own cost in milliseconds) and its
+# per-KiB average `COST_PER_KIB`, to paste.
 #
 # Environment: JOBS (parallel compiles, default 4), RUNS (compiles per file,
 # the minimum counts; default 1).
@@ -73,3 +74,6 @@ echo
 echo "const UNIT_COST: &[(&str, u32, u32)] = &["
 sort "$WORK/table" | awk '{ printf "    (\"%s\", %d, %d),\n", $1, $3 * 1000 + 0.5, $6 * 1000 + 0.5 }'
 echo "];"
+bytes="$(cat "${units[@]}" | wc -c)"
+awk -v bytes="$bytes" '{ g += $3; c += $6 } END {
+  printf "const COST_PER_KIB: (u64, u64) = (%d, %d);\n", g * 1000 * 1024 / bytes, c * 1000 * 1024 / bytes }' "$WORK/table"

@@ -65,9 +65,12 @@ if [[ "$WHAT" != rust ]]; then
   step "no mutable static data in the core"
   # Writable sections of the core's objects: .data, .bss and their
   # thread-local forms (relocated constants live in .data.rel.ro; the
-  # exception-personality reference is the linker's).
+  # exception-personality reference is the linker's). The one exception is
+  # the table of token texts (token/text.h, namespace text_detail): append
+  # only, thread-safe, and no result depends on what it already holds.
   writable="$(objdump -t "$ASAN_BUILD/libvantrel_core.a" |
-    awk '/ (\.bss|\.data|\.tbss|\.tdata)(\.[^ ]*)? / && !/\.data\.rel\.ro/ && !/DW\.ref\.__gxx_personality/')"
+    awk '/ (\.bss|\.data|\.tbss|\.tdata)(\.[^ ]*)? / && !/\.data\.rel\.ro/ && !/DW\.ref\.__gxx_personality/ &&
+      !/_ZN7vantrel11text_detail/')"
   if [[ -n "$writable" ]]; then
     echo "error: the core has mutable static data:" >&2
     echo "$writable" >&2

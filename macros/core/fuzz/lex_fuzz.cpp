@@ -21,7 +21,8 @@ namespace {
 // whitespace skipped after `\` at the end of a line can hold such CRs.
 bool same_but_cr(vantrel::TokenRange a, vantrel::TokenRange b) {
   if (a.flat_size() != b.flat_size()) return false;
-  auto strip = [](std::string s) {
+  auto strip = [](std::string_view v) {
+    std::string s(v);
     std::erase(s, '\r');
     return s;
   };

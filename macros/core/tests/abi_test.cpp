@@ -284,7 +284,7 @@ TEST(Abi, EncoderRejectsMalformedStreams) {
   past_parent.close_group(outer);
   TokenStream long_punct;
   long_punct.punct('+', Spacing::Alone);
-  long_punct.tokens_mut()[0].text = "+=";
+  long_punct.tokens_mut()[0].text = Text::intern("+=");
   TokenStream empty_ident;
   empty_ident.ident("");
   const TokenStream* streams[] = {&past_end, &past_parent, &long_punct, &empty_ident};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lex/source_map.h"
+#include "lex/unicode.h"
 #include "support/test_support.h"
 
 namespace vantrel {
@@ -470,6 +471,50 @@ TEST(LexLarge, MegabyteLiterals) {
   EXPECT_EQ(toks[1].text.size(), kSize + 5);
   EXPECT_EQ(toks[2].text.size(), kSize + 2);
   EXPECT_TRUE(toks[3].is_ident("y"));
+}
+
+// Which ASCII characters continue an identifier: exactly those of
+// is_id_continue, also right after a non-ASCII identifier character.
+TEST(LexIdentifiers, AsciiCharactersContinueAsTheUnicodeClassSays) {
+  for (int c = 0x21; c < 0x7f; ++c) {
+    if (c == '"' || c == '\'' || c == '#' || c == '/') continue;  // prefixes, literals and comments
+    for (std::string_view head : {"a", "\xC3\xA9"}) {
+      const std::string source = std::string(head) + static_cast<char>(c) + "b";
+      lex::SourceMap map;
+      auto lexed = lex::lex(source, map);
+      if (!lexed.ok()) {  // a stray delimiter or an unknown character
+        EXPECT_FALSE(lex::is_id_continue(static_cast<uint32_t>(c))) << source;
+        continue;
+      }
+      const std::vector<Token>& t = lexed.value().tokens();
+      const bool one_ident = t.size() == 1 && t[0].is_ident() && t[0].text == source;
+      EXPECT_EQ(one_ident, lex::is_id_continue(static_cast<uint32_t>(c))) << source;
+    }
+  }
+}
+
+// Repeated texts come back from the lexer's own table of the file's texts:
+// many distinct identifiers and literals, each several times, so that
+// entries of that table are replaced by others with the same slot.
+TEST(LexIdentifiers, RepeatedTextsKeepTheirCharacters) {
+  std::string source;
+  std::vector<std::string> words;
+  for (int i = 0; i < 3000; ++i) words.push_back("w" + std::to_string(i * 7919 % 10007));
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& w : words) source += w + " \"" + w + "\" r#" + w + " ";
+  }
+  lex::SourceMap map;
+  auto lexed = lex::lex(source, map);
+  ASSERT_TRUE(lexed.ok());
+  const std::vector<Token>& t = lexed.value().tokens();
+  ASSERT_EQ(t.size(), 3 * 3 * words.size());
+  for (size_t i = 0; i < t.size(); i += 3) {
+    const std::string& w = words[(i / 3) % words.size()];
+    ASSERT_TRUE(t[i].is_ident(w)) << i;
+    ASSERT_EQ(t[i + 1].text, "\"" + w + "\"") << i;
+    ASSERT_TRUE(t[i + 2].raw && t[i + 2].text == std::string_view(w)) << i;
+    ASSERT_EQ(map.text(t[i].span), w);
+  }
 }
 
 TEST(TestSupport, TokensEqualExplainsTheFirstDifference) {

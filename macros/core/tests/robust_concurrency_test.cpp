@@ -10,6 +10,7 @@
 
 #include "../fuzz/corpus.h"
 #include "../fuzz/pipeline.h"
+#include "token/text.h"
 
 namespace vantrel {
 namespace {
@@ -62,6 +63,29 @@ TEST(RobustConcurrency, SixteenThreadsGiveTheSingleThreadedOutputs) {
   for (size_t t = 0; t < kThreads; ++t) {
     for (size_t i = 0; i < inputs.size(); ++i)
       EXPECT_EQ(got[t][i], expected[i]) << inputs[i].name << " on thread " << t;
+  }
+}
+
+// The one table of token texts is shared by all threads: texts interned from
+// 8 threads at once, each in its own order and many of them new, get one id
+// per text, and every id reads back its characters.
+TEST(RobustConcurrency, ThreadsInterningTogetherAgreeOnIds) {
+  constexpr size_t kThreads = 8;
+  constexpr size_t kTexts = 20000;
+  std::vector<std::vector<Text>> got(kThreads, std::vector<Text>(kTexts));
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t k = 0; k < kTexts; ++k) {
+        const size_t i = t % 2 ? kTexts - 1 - k : (k * 7919 + t) % kTexts;
+        got[t][i] = Text::intern("shared_" + std::to_string(i));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (size_t i = 0; i < kTexts; ++i) {
+    ASSERT_EQ(got[0][i].view(), "shared_" + std::to_string(i));
+    for (size_t t = 1; t < kThreads; ++t) ASSERT_EQ(got[t][i].id(), got[0][i].id()) << i << " on thread " << t;
   }
 }
 

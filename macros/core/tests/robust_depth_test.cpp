@@ -102,7 +102,7 @@ std::string repeat(std::string_view s, size_t n) {
 std::map<std::string, size_t> ident_counts(TokenRange r) {
   std::map<std::string, size_t> counts;
   for (const Token* t = r.begin(); t != r.end(); ++t) {
-    if (t->is_ident()) ++counts[t->text];
+    if (t->is_ident()) ++counts[std::string(t->text)];
   }
   return counts;
 }
@@ -140,7 +140,7 @@ Expanded expand_big(uint32_t macro, std::string text) {
 std::string error_message(const fuzz::Expansion& e) {
   const TokenRange r = e.tokens.range();
   if (fuzz::compile_error_at(r.begin(), r.end()) == 0) return "";
-  return r.begin()[3].text;
+  return std::string(r.begin()[3].text);
 }
 
 // The whole pipeline keeps at most this many heap bytes per input byte: the

@@ -470,15 +470,15 @@ struct Recorder : VisitMut {
     visit_expr_mut(*this, e);
   }
   void visit_path_segment(PathSegment& s) override {
-    names.push_back(s.ident.text);
+    names.emplace_back(s.ident.text);
     visit_path_segment_mut(*this, s);
   }
   void visit_pat_ident(PatIdent& p) override {
-    names.push_back(p.ident.text);
+    names.emplace_back(p.ident.text);
     visit_pat_ident_mut(*this, p);
   }
   void visit_member(Member& m) override {
-    if (const auto* id = get_if<Ident>(&m.kind)) names.push_back(id->text);
+    if (const auto* id = get_if<Ident>(&m.kind)) names.emplace_back(id->text);
   }
   void visit_macro(Macro& m) override {
     ++macros;
@@ -512,7 +512,7 @@ TEST(SyntaxExpr, DefaultTraversalReachesEveryKindInSourceOrder) {
   }
   std::vector<std::string> want;
   for (const Token& t : src.tokens.tokens()) {
-    if (t.is_ident() && numbered(t.text)) want.push_back(t.text);
+    if (t.is_ident() && numbered(std::string(t.text))) want.emplace_back(t.text);
   }
   std::vector<std::string> got;
   for (const std::string& n : rec.names) {

@@ -346,7 +346,7 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
         case 'S': EXPECT_EQ(t.span, self_span) << c.input << " token " << i << " " << t.text; break;
         case 'c': EXPECT_EQ(t.span, Span::call_site()) << c.input << " token " << i << " " << t.text; break;
         case 'u': {
-          std::string want = t.text == "__self" ? "self" : t.is_group() ? "" : t.text;
+          std::string want = t.text == "__self" ? "self" : t.is_group() ? "" : std::string(t.text);
           if (t.is_group()) {
             EXPECT_NE(t.span, Span::call_site()) << c.input << " token " << i;
           } else {

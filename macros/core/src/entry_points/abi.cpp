@@ -107,7 +107,7 @@ void patch_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-void put_text(std::vector<uint8_t>& out, const std::string& text) {
+void put_text(std::vector<uint8_t>& out, std::string_view text) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) internal_error("token text too long to encode");
   put_u32(out, static_cast<uint32_t>(text.size()));
   out.insert(out.end(), text.begin(), text.end());
@@ -315,7 +315,7 @@ TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
   std::vector<Open> open;
   auto close = [&] {
     const size_t extent = toks.size() - open.back().token - 1;
-    if (extent > std::numeric_limits<uint32_t>::max()) r.corrupt("group too large");
+    if (extent > Token::kMaxExtent) r.corrupt("group too large");
     toks[open.back().token].extent = static_cast<uint32_t>(extent);
     open.pop_back();
   };
@@ -331,7 +331,7 @@ TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
         if (sub > 1) r.corrupt("bad identifier flags");
         t.kind = TokenKind::Ident;
         t.raw = sub == 1;
-        t.text = r.text();
+        t.text = Text::intern(r.text());
         if (t.text.empty()) r.corrupt("empty identifier");
         break;
       case kPunct: {
@@ -340,13 +340,13 @@ TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
         t.spacing = sub == 1 ? Spacing::Joint : Spacing::Alone;
         const char c = static_cast<char>(r.u8());
         if (kPunctChars.find(c) == std::string_view::npos) r.corrupt("bad punctuation character");
-        t.text.assign(1, c);
+        t.text = Text::of_char(c);
         break;
       }
       case kLiteral:
         if (sub != 0) r.corrupt("bad literal flags");
         t.kind = TokenKind::Literal;
-        t.text = r.text();
+        t.text = Text::intern(r.text());
         if (t.text.empty()) r.corrupt("empty literal");
         break;
       case kGroup: {

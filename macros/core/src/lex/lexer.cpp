@@ -1,5 +1,6 @@
 #include "lex/lexer.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,14 +25,37 @@ std::string in_backquotes(std::string_view name, std::string_view suffix) {
 // token starts right after it and is punctuation too.
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?";
 
-bool is_punct_char(char c) { return c != '\0' && kPunctChars.find(c) != std::string_view::npos; }
+// Classes of ASCII bytes, looked up by byte in the lexer's loops.
+enum : uint8_t { kPunctClass = 1, kIdContinueClass = 2, kSpaceClass = 4 };
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> a{};
+  for (char c : kPunctChars) a[static_cast<unsigned char>(c)] |= kPunctClass;
+  for (int c = 0; c < 128; ++c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+      a[c] |= kIdContinueClass;
+    }
+  }
+  for (char c : {' ', '\t', '\n', '\r', '\v', '\f'}) a[static_cast<unsigned char>(c)] |= kSpaceClass;
+  return a;
+}();
+bool has_class(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+
+bool is_punct_char(char c) { return has_class(c, kPunctClass); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 enum class DocStyle { None, Outer, Inner };
 
 class Lexer {
  public:
-  Lexer(SourceMap& map, FileId file) : map_(map), file_(file), src_(map.source(file)) {}
+  Lexer(SourceMap& map, FileId file) : map_(map), file_(file), src_(map.source(file)) {
+    // Rust source has about one token per five bytes; reserving a little
+    // more saves the reallocations of the two arrays that grow per token.
+    out_.reserve(src_.size() / 4 + 16);
+    map_.reserve_spans(src_.size() / 4 + 16);
+    size_t slots = 64;
+    while (slots < 4096 && slots * 8 < src_.size()) slots *= 2;
+    cache_.resize(slots);
+  }
 
   Result<TokenStream> run();
 
@@ -50,12 +74,15 @@ class Lexer {
     return !eof(i) && is_id_start(cp_at(i, len));
   }
   size_t eat_id_continue(size_t i) const {
-    while (!eof(i)) {
+    const char* p = src_.data();
+    const size_t n = src_.size();
+    for (;;) {
+      while (i < n && has_class(p[i], kIdContinueClass)) ++i;
+      if (i >= n || static_cast<unsigned char>(p[i]) < 0x80) return i;
       size_t len;
-      if (!is_id_continue(cp_at(i, len))) break;
+      if (!is_id_continue(cp_at(i, len))) return i;
       i += len;
     }
-    return i;
   }
   // A literal suffix is an identifier written right after the literal.
   size_t eat_suffix(size_t i) const { return id_start_at(i) ? eat_id_continue(i) : i; }
@@ -112,6 +139,19 @@ class Lexer {
   Status close_group(char c);
   Status unknown_char();
 
+  // The interned text of src_[begin, end). Texts repeat within a file, so a
+  // small table of the lexer's own, direct-mapped by hash and checked
+  // against the source characters, answers most look-ups without touching
+  // the shared table.
+  Text text_of(size_t begin, size_t end);
+  struct CachedText {
+    uint32_t tag = 0;
+    uint32_t size = 0;  // 0: empty slot
+    uint32_t offset = 0;
+    Text text;
+  };
+  std::vector<CachedText> cache_;
+
   SourceMap& map_;
   FileId file_;
   std::string_view src_;
@@ -133,7 +173,9 @@ Result<TokenStream> Lexer::run() {
       case '\n':
       case '\r':
       case '\v':
-      case '\f': ++pos_; continue;
+      case '\f':
+        for (++pos_; pos_ < src_.size() && has_class(src_[pos_], kSpaceClass);) ++pos_;
+        continue;
       case '/':
         if (at(pos_ + 1) == '/') {
           st = line_comment();
@@ -297,6 +339,17 @@ void Lexer::doc_comment(size_t begin, size_t end, DocStyle style, std::string_vi
   text.reserve(content.size() + 2);
   text.push_back('"');
   for (size_t i = 0; i < content.size();) {
+    // Runs of printable ASCII that needs no escape are copied as they are.
+    size_t run = i;
+    while (run < content.size() && content[run] >= 0x20 && content[run] < 0x7f && content[run] != '\\' &&
+           content[run] != '"' && content[run] != '\'') {
+      ++run;
+    }
+    if (run > i) {
+      text.append(content, i, run - i);
+      i = run;
+      continue;
+    }
     size_t len;
     uint32_t cp = decode_utf8(content, i, len);
     i += len;
@@ -326,12 +379,23 @@ Status Lexer::ident() {
   if (next == '#' || next == '"' || next == '\'') {
     return error(start, end, "prefix `" + std::string(src_.substr(start, end - start)) + "` is unknown");
   }
-  out_.ident(src_.substr(start, end - start), span(start, end));
+  out_.ident(text_of(start, end), span(start, end));
   return {};
 }
 
 bool can_be_raw(std::string_view name) {
   return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
+}
+
+Text Lexer::text_of(size_t begin, size_t end) {
+  const std::string_view s = src_.substr(begin, end - begin);
+  if (s.size() == 1) return Text::of_char(s[0]);
+  const uint64_t h = text_hash(s);
+  CachedText& c = cache_[h & (cache_.size() - 1)];
+  const auto tag = static_cast<uint32_t>(h >> 32);
+  if (c.tag == tag && c.size == s.size() && std::memcmp(src_.data() + c.offset, s.data(), s.size()) == 0) return c.text;
+  c = CachedText{tag, static_cast<uint32_t>(s.size()), static_cast<uint32_t>(begin), Text::intern(s, h)};
+  return c.text;
 }
 
 Status Lexer::raw_ident() {
@@ -340,7 +404,7 @@ Status Lexer::raw_ident() {
   pos_ = end;
   std::string_view name = src_.substr(start + 2, end - start - 2);
   if (!can_be_raw(name)) return error(start, end, in_backquotes(name, "` cannot be a raw identifier"));
-  out_.ident(name, span(start, end), true);
+  out_.ident(text_of(start + 2, end), span(start, end), true);
   return {};
 }
 
@@ -433,7 +497,7 @@ Status Lexer::lifetime_or_char() {
     std::string_view name = src_.substr(i + 2, end - i - 2);
     if (!can_be_raw(name)) return error(start, end, in_backquotes(name, "` cannot be a raw lifetime"));
     out_.punct('\'', Spacing::Joint, span(start, i));
-    out_.ident(name, span(i, end), true);
+    out_.ident(text_of(i + 2, end), span(i, end), true);
     return {};
   }
   bool starts_with_number = first >= '0' && first <= '9';
@@ -450,7 +514,7 @@ Status Lexer::lifetime_or_char() {
   if (starts_with_number) return error(start, end, "lifetimes cannot start with a number");
   // A lifetime reaches macros as a joint `'` and an identifier.
   out_.punct('\'', Spacing::Joint, span(start, i));
-  out_.ident(src_.substr(i, end - i), span(i, end));
+  out_.ident(text_of(i, end), span(i, end));
   return {};
 }
 
@@ -566,7 +630,7 @@ Status Lexer::finish_literal(size_t start, size_t body_begin, size_t body_end, s
 void Lexer::literal(size_t begin, size_t end) {
   std::string_view text = src_.substr(begin, end - begin);
   if (text.find('\r') == std::string_view::npos) {
-    out_.literal(text, span(begin, end));
+    out_.literal(text_of(begin, end), span(begin, end));
     return;
   }
   // CRLF inside a literal reads as LF, as the compiler normalises line ends.

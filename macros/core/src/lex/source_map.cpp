@@ -1,6 +1,7 @@
 #include "lex/source_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vantrel::lex {
 
@@ -11,8 +12,11 @@ FileId SourceMap::add_file(std::string name, std::string_view source) {
   f.name = std::move(name);
   f.text.assign(source);
   f.line_starts.push_back(0);
-  for (size_t i = 0; i < f.text.size(); ++i) {
-    if (f.text[i] == '\n') f.line_starts.push_back(static_cast<uint32_t>(i + 1));
+  const char* begin = f.text.data();
+  const char* end = begin + f.text.size();
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));) {
+    ++p;
+    f.line_starts.push_back(static_cast<uint32_t>(p - begin));
   }
   files_.push_back(std::move(f));
   return static_cast<FileId>(files_.size() - 1);

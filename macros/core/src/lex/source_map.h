@@ -40,6 +40,8 @@ class SourceMap {
   std::string_view source(FileId file) const;
   std::string_view file_name(FileId file) const;
 
+  // Room for `n` more spans without reallocating.
+  void reserve_spans(size_t n) { spans_.reserve(spans_.size() + n); }
   // A fresh span covering `range` of `file`.
   Span add_span(FileId file, ByteRange range);
   // Moves the end of a span (a group's span grows to its closing delimiter).

@@ -1,6 +1,7 @@
 #include "lex/unicode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace vantrel::lex {
@@ -99,6 +100,14 @@ size_t find_invalid_utf8(std::string_view s) {
   size_t i = 0;
   const size_t n = s.size();
   while (i < n) {
+    // Eight ASCII bytes at a time.
+    while (n - i >= 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       ++i;

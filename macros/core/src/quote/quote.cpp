@@ -75,11 +75,9 @@ class Runner {
   }
 
  private:
-  // Appending to the fresh token's empty text is cheaper than assigning
-  // it or moving a constructed token in.
   void push(TokenKind kind, const Op& op, Spacing spacing = Spacing::Alone, bool raw = false) {
     Token& t = toks_.emplace_back();
-    t.text.append(text_ + op.pos, op.len);
+    t.text = Text::intern(std::string_view(text_ + op.pos, op.len));
     t.span = span_;
     t.kind = kind;
     t.spacing = spacing;
@@ -153,7 +151,7 @@ class Runner {
   void separator(const Op& op) {
     for (size_t k = 0; k < op.len; ++k) {
       Token& t = toks_.emplace_back();
-      t.text.push_back(text_[op.pos + k]);
+      t.text = Text::of_char(text_[op.pos + k]);
       t.span = span_;
       t.kind = TokenKind::Punct;
       t.spacing = k + 1 < op.len ? Spacing::Joint : Spacing::Alone;
@@ -254,14 +252,14 @@ Token make_ident(std::string_view name, Span span) {
   t.kind = TokenKind::Ident;
   t.span = span;
   t.raw = name.substr(0, 2) == "r#";
-  t.text.assign(t.raw ? name.substr(2) : name);
+  t.text = Text::intern(t.raw ? name.substr(2) : name);
   return t;
 }
 
 Token index_literal(size_t index, Span span) {
   Token t;
   t.kind = TokenKind::Literal;
-  t.text = std::to_string(index);
+  t.text = Text::intern(std::to_string(index));
   t.span = span;
   return t;
 }

@@ -10,7 +10,7 @@ void sum_access_error() { internal_error("a sum node accessed as a form it does 
 Ident make_ident(std::string_view name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;
-  t.text = std::string(name);
+  t.text = Text::intern(name);
   t.span = span;
   t.raw = raw;
   return t;

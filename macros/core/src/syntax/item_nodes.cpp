@@ -22,11 +22,11 @@ template class Box<UseTree>;
 // grows them shows here (figures of 64-bit libstdc++).
 #if defined(__GLIBCXX__) && defined(__LP64__)
 static_assert(sizeof(Expr) == 328);
-static_assert(sizeof(Type) == 424);
+static_assert(sizeof(Type) == 344);
 static_assert(sizeof(Pat) == 344);
 static_assert(sizeof(Stmt) == 448);
-static_assert(sizeof(Item) == 1160);
-static_assert(sizeof(GenericArgument) == 232);
+static_assert(sizeof(Item) == 1048);
+static_assert(sizeof(GenericArgument) == 200);
 #endif
 
 }  // namespace vantrel::syntax

@@ -3,12 +3,18 @@
 
 #include <string_view>
 
+#include "token/text.h"
+
 namespace vantrel::syntax {
 
 // Strict and reserved keywords plus `_`: words that `parse_ident` refuses
 // (`self`, `Self`, `super` and `crate` included). Weak keywords such as
 // `union`, `auto`, `default` and `macro_rules` are ordinary identifiers.
 bool is_keyword(std::string_view word);
+// The same for a token's text: the keywords have fixed ids.
+inline bool is_keyword(Text word) {
+  return (word.id() >= known::kFirstKeyword && word.id() <= known::kLastKeyword) || word.id() == '_';
+}
 
 // `async`, `await`, `dyn` and `try`: keywords since the 2018 edition and
 // identifiers in 2015 code (field names, type parameters, locals). The
@@ -17,5 +23,9 @@ bool is_keyword(std::string_view word);
 // the keyword's own construct cannot start there (`async {`, `async move`,
 // `async |x|`, `.await`, `dyn Trait`, `try {`).
 bool is_edition_keyword(std::string_view word);
+inline bool is_edition_keyword(Text word) {
+  return word.id() == known::kAsync || word.id() == known::kAwait || word.id() == known::kDyn ||
+         word.id() == known::kTry;
+}
 
 }  // namespace vantrel::syntax

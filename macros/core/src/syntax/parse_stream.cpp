@@ -54,7 +54,7 @@ bool ParseStream::peek_ident_not_keyword() const {
   return p && p->is_ident() && (p->raw || !is_keyword(p->text) || is_edition_keyword(p->text));
 }
 
-bool ParseStream::peek_keyword(std::string_view kw) const {
+bool ParseStream::peek_keyword(const TextRef& kw) const {
   const Token* p = peek_token();
   return p && p->is_ident(kw);
 }
@@ -83,7 +83,7 @@ bool ParseStream::peek_group(Delimiter d) const {
   return p && p->is_group(d);
 }
 
-bool ParseStream::peek_keyword_at(size_t n, std::string_view kw) const {
+bool ParseStream::peek_keyword_at(size_t n, const TextRef& kw) const {
   const Token* p = peek_token(n);
   return p && p->is_ident(kw);
 }
@@ -129,13 +129,13 @@ Result<Ident> ParseStream::parse_any_ident() {
   return expected("identifier");
 }
 
-Result<Span> ParseStream::parse_keyword(std::string_view kw) {
+Result<Span> ParseStream::parse_keyword(const TextRef& kw) {
   const Token* p = enter_invisible(pos_);
   if (p != end_ && p->is_ident(kw)) {
     pos_ = p + 1;
     return p->span;
   }
-  return expected("`" + std::string(kw) + "`");
+  return expected("`" + std::string(kw.view()) + "`");
 }
 
 Result<Punct> ParseStream::parse_punct(std::string_view op) {
@@ -227,9 +227,9 @@ bool Lookahead::peek(bool matched, std::string_view name) {
   return matched;
 }
 
-bool Lookahead::peek_keyword(std::string_view kw) {
+bool Lookahead::peek_keyword(const TextRef& kw) {
   if (ps_.peek_keyword(kw)) return true;
-  names_.push_back("`" + std::string(kw) + "`");
+  names_.push_back("`" + std::string(kw.view()) + "`");
   return false;
 }
 

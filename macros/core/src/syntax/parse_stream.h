@@ -74,16 +74,16 @@ class ParseStream {
   const Token* peek_token(size_t n = 0) const;
 
   // ---- look-ahead (never fails, never moves) ----
-  bool peek_ident() const;                       // any identifier, keywords included
-  bool peek_ident_not_keyword() const;           // what parse_ident accepts
-  bool peek_keyword(std::string_view kw) const;  // a non-raw identifier with this text
-  bool peek_punct(std::string_view op) const;    // leading characters joint; the last one any spacing
+  bool peek_ident() const;                     // any identifier, keywords included
+  bool peek_ident_not_keyword() const;         // what parse_ident accepts
+  bool peek_keyword(const TextRef& kw) const;  // a non-raw identifier with this text
+  bool peek_punct(std::string_view op) const;  // leading characters joint; the last one any spacing
   bool peek_lifetime() const;
   bool peek_literal() const;
   bool peek_group(Delimiter d) const;
   bool peek_invisible_group() const { return pos_ != end_ && pos_->is_group(Delimiter::None); }
   // The same look-ups `n` tokens ahead (as counted by peek_token).
-  bool peek_keyword_at(size_t n, std::string_view kw) const;
+  bool peek_keyword_at(size_t n, const TextRef& kw) const;
   bool peek_punct_at(size_t n, char c) const;
   bool peek_ident_at(size_t n) const;
   // Punctuation `op` starting `n` tokens ahead, with peek_punct's jointness rule.
@@ -96,7 +96,7 @@ class ParseStream {
   // Any identifier, keywords included.
   Result<Ident> parse_any_ident();
   // The keyword `kw`: "expected `kw`".
-  Result<Span> parse_keyword(std::string_view kw);
+  Result<Span> parse_keyword(const TextRef& kw);
   // Punctuation `op`: "expected `op`".
   Result<Punct> parse_punct(std::string_view op);
   Result<Lifetime> parse_lifetime();  // "expected lifetime"
@@ -179,7 +179,7 @@ class [[nodiscard]] Nest {
 class Lookahead {
  public:
   explicit Lookahead(const ParseStream& ps) : ps_(ps) {}
-  bool peek_keyword(std::string_view kw);
+  bool peek_keyword(const TextRef& kw);
   bool peek_punct(std::string_view op);
   bool peek_ident();  // "identifier": what parse_ident accepts
   bool peek_lifetime();

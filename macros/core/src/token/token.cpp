@@ -1,5 +1,7 @@
 #include "token/token.h"
 
+#include <stdexcept>
+
 namespace vantrel {
 
 const Token* TokenRange::last() const {
@@ -15,9 +17,13 @@ size_t TokenRange::tree_count() const {
 }
 
 TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
+  return ident(Text::intern(name), span, raw);
+}
+
+TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
   Token t;
   t.kind = TokenKind::Ident;
-  t.text.assign(name);
+  t.text = name;
   t.span = span;
   t.raw = raw;
   toks_.push_back(std::move(t));
@@ -27,7 +33,7 @@ TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
 TokenStream& TokenStream::punct(char c, Spacing spacing, Span span) {
   Token t;
   t.kind = TokenKind::Punct;
-  t.text.assign(1, c);
+  t.text = Text::of_char(c);
   t.span = span;
   t.spacing = spacing;
   toks_.push_back(std::move(t));
@@ -39,10 +45,12 @@ TokenStream& TokenStream::puncts(std::string_view op, Span span) {
   return *this;
 }
 
-TokenStream& TokenStream::literal(std::string_view text, Span span) {
+TokenStream& TokenStream::literal(std::string_view text, Span span) { return literal(Text::intern(text), span); }
+
+TokenStream& TokenStream::literal(Text text, Span span) {
   Token t;
   t.kind = TokenKind::Literal;
-  t.text.assign(text);
+  t.text = text;
   t.span = span;
   toks_.push_back(std::move(t));
   return *this;
@@ -65,7 +73,11 @@ size_t TokenStream::open_group(Delimiter delim, Span span, Span close) {
   return toks_.size() - 1;
 }
 
-void TokenStream::close_group(size_t index) { toks_[index].extent = static_cast<uint32_t>(toks_.size() - index - 1); }
+void TokenStream::close_group(size_t index) {
+  const size_t extent = toks_.size() - index - 1;
+  if (extent > Token::kMaxExtent) throw std::length_error("a group of more than 67108863 tokens");
+  toks_[index].extent = static_cast<uint32_t>(extent);
+}
 
 TokenStream& TokenStream::group(Delimiter delim, TokenRange contents, Span span) {
   size_t g = open_group(delim, span);

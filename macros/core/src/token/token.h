@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "token/text.h"
 
 namespace vantrel {
 
@@ -41,34 +44,51 @@ inline DelimiterChars delimiter_chars(Delimiter d) {
 }
 enum class Spacing : uint8_t { Alone, Joint };
 
+// A token is a plain 16-byte value: copying one is copying its bytes, and a
+// stream is appended to with memcpy. A group has no text, so its closing
+// span lives in a field of its own next to the extent, which is 26 bits:
+// a group holds at most kMaxExtent tokens.
 struct Token {
+  static constexpr uint32_t kMaxExtent = (uint32_t{1} << 26) - 1;
+
   // Ident: the name without any `r#` prefix; Punct: the one character;
-  // Literal: the literal's source text (suffix and leading `-` included).
-  std::string text;
+  // Literal: the literal's source text (suffix and leading `-` included);
+  // Group: empty.
+  Text text;
   // Group: the span of the opening delimiter, which stands for the group.
   Span span;
-  // Group: number of tokens inside the group, at every nesting level.
-  uint32_t extent = 0;
   // Group: the span of the closing delimiter (where end-of-input errors
   // inside the group go); the same as `span` for a group the core builds.
   Span span_close;
-  TokenKind kind = TokenKind::Ident;
-  Delimiter delim = Delimiter::None;  // Group only
-  Spacing spacing = Spacing::Alone;   // Punct only
-  bool raw = false;                   // Ident only: written `r#name`
+  // Group: number of tokens inside the group, at every nesting level.
+  uint32_t extent : 26;
+  TokenKind kind : 2;
+  Delimiter delim : 2;  // Group only
+  Spacing spacing : 1;  // Punct only
+  bool raw : 1;         // Ident only: written `r#name`
+
+  // An empty identifier. (A constructor rather than default member
+  // initialisers of the bit-fields, which g++ 12 refuses in `f({})`.)
+  constexpr Token() : extent(0), kind(TokenKind::Ident), delim(Delimiter::None), spacing(Spacing::Alone), raw(false) {}
 
   bool is_ident() const { return kind == TokenKind::Ident; }
   bool is_punct() const { return kind == TokenKind::Punct; }
   bool is_literal() const { return kind == TokenKind::Literal; }
   bool is_group() const { return kind == TokenKind::Group; }
-  // A non-raw identifier with exactly this text.
-  bool is_ident(std::string_view s) const { return kind == TokenKind::Ident && !raw && text == s; }
-  bool is_punct(char c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
+  // A non-raw identifier with exactly this text (a literal argument is
+  // compared by id when it is a fixed text).
+  bool is_ident(const TextRef& s) const { return kind == TokenKind::Ident && !raw && text == s; }
+  bool is_punct(char c) const {
+    return kind == TokenKind::Punct && static_cast<unsigned char>(c) < 128 &&
+           text.id() == static_cast<unsigned char>(c);
+  }
   bool is_group(Delimiter d) const { return kind == TokenKind::Group && delim == d; }
-  char punct_char() const { return text.empty() ? '\0' : text[0]; }
+  char punct_char() const { return text.id() < 128 ? static_cast<char>(text.id()) : text[0]; }
   // The identifier as written: `r#` followed by the name for raw identifiers.
-  std::string ident_text() const { return raw ? "r#" + text : text; }
+  std::string ident_text() const { return raw ? "r#" + text : std::string(text.view()); }
 };
+static_assert(sizeof(Token) == 16);
+static_assert(std::is_trivially_copyable_v<Token>);
 
 // A view of a well-formed run of sibling token trees inside a flat buffer.
 // Iterating yields each top-level tree's head token; a group's contents are
@@ -138,11 +158,13 @@ class TokenStream {
 
   // Builders. Each returns *this so that calls chain.
   TokenStream& ident(std::string_view name, Span span = Span::call_site(), bool raw = false);
+  TokenStream& ident(Text name, Span span = Span::call_site(), bool raw = false);
   TokenStream& punct(char c, Spacing spacing, Span span = Span::call_site());
   // A run of punctuation written together, e.g. "::" or "=>": every char but
   // the last is joint, the last alone.
   TokenStream& puncts(std::string_view op, Span span = Span::call_site());
   TokenStream& literal(std::string_view text, Span span = Span::call_site());
+  TokenStream& literal(Text text, Span span = Span::call_site());
   // A lifetime `'name`: a joint `'` followed by the identifier.
   TokenStream& lifetime(std::string_view name, Span span = Span::call_site());
 

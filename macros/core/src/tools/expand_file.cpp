@@ -139,7 +139,7 @@ bool is_lint_attr(const Token& t) {
 std::string lint_text(TokenRange lint) {
   std::string text;
   for (const Token* t = lint.begin(); t != lint.end(); t = TokenRange::next_tree(t)) {
-    text += t->is_group() ? to_string(TokenRange(t, TokenRange::next_tree(t))) : t->text;
+    text += t->is_group() ? to_string(TokenRange(t, TokenRange::next_tree(t))) : std::string(t->text);
   }
   return text;
 }

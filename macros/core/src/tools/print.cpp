@@ -178,7 +178,7 @@ class Printer {
     if (!t.is_punct()) {
       // A where clause starts a line of its own.
       if (f.lines && f.generics == 0 && t.is_ident("where")) newline();
-      write(t.is_ident() ? t.ident_text() : t.text, space);
+      write(t.is_ident() ? t.ident_text() : std::string(t.text), space);
       Last kind = t.is_literal() ? Last::Literal : joint_before && last_is('\'') ? Last::Lifetime : Last::Ident;
       printed(p, kind);
       return p + 1;

@@ -19,7 +19,7 @@ bool contains_fn(TokenRange tokens) {
 
 bool prepend_underscore_to_self(Token& ident) {
   if (!ident.is_ident("self")) return false;
-  ident.text = "__self";
+  ident.text = known_text(known::kUnderscoreSelf);
   return true;
 }
 
