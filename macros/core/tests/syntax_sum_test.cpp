@@ -65,6 +65,9 @@ TEST(SyntaxSum, LayoutIsTheLargestFormAndAnIndexByte) {
   static_assert(sizeof(Sum<char>) == 2);
   static_assert(sizeof(Sum<std::string, std::vector<int>>) == sizeof(std::string) + alignof(std::string));
   static_assert(S::size == 3 && S::index_of<Wide> == 1 && S::index_of<int> == 3);
+  // A type is a form when it occurs exactly once.
+  static_assert(S::holds_form<Wide> && !S::holds_form<int> && !S::holds_form<const Wide>);
+  static_assert(!Sum<int, char, int>::holds_form<int> && Sum<int, char, int>::holds_form<char>);
   S s{Wide{}};
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(s.storage()) % 16, 0u);
 }

@@ -29,19 +29,26 @@ namespace vantrel::syntax {
 
 namespace sum_detail {
 
+// Whether A and B are the same type; the compilers' builtin where there is
+// one, which spares a specialisation of std::is_same_v for each pair (sums
+// ask it of every form for every type they are tried with).
+#if defined(__GNUC__) || defined(__clang__)
+#define VT_SAME_TYPE(A, B) __is_same(A, B)
+#else
+#define VT_SAME_TYPE(A, B) std::is_same_v<A, B>
+#endif
+
 // The position of T among Ts (sizeof...(Ts) when absent), and how often it
 // occurs there.
 template <class T, class... Ts>
 constexpr size_t index_of() {
-  constexpr bool same[] = {std::is_same_v<T, Ts>..., false};
+  constexpr bool same[] = {VT_SAME_TYPE(T, Ts)..., false};
   for (size_t i = 0; i < sizeof...(Ts); ++i)
     if (same[i]) return i;
   return sizeof...(Ts);
 }
 template <class T, class... Ts>
-constexpr size_t count_of() {
-  return (size_t{std::is_same_v<T, Ts>} + ... + 0);
-}
+inline constexpr size_t count_of = (size_t{VT_SAME_TYPE(T, Ts)} + ... + 0);
 
 template <class... Ts>
 constexpr size_t max_size() {
@@ -57,17 +64,28 @@ struct first {
 template <class... Ts>
 using first_t = typename first<Ts...>::type;
 
+// The form of type T that lives in a sum's storage `p` (laundered: the
+// storage is an array of bytes the form was constructed in).
+template <class T>
+T* form(void* p) {
+  return std::launder(static_cast<T*>(p));
+}
+template <class T>
+const T* form(const void* p) {
+  return std::launder(static_cast<const T*>(p));
+}
+
 template <class T>
 void destroy(void* p) noexcept {
-  static_cast<T*>(p)->~T();
+  form<T>(p)->~T();
 }
 template <class T>
 void copy(void* dst, const void* src) {
-  ::new (dst) T(*static_cast<const T*>(src));
+  ::new (dst) T(*form<T>(src));
 }
 template <class T>
 void move(void* dst, void* src) noexcept {
-  ::new (dst) T(std::move(*static_cast<T*>(src)));
+  ::new (dst) T(std::move(*form<T>(src)));
 }
 
 // How `visit` hands a form to the visitor, following the sum it visits.
@@ -80,7 +98,7 @@ using as_rvalue = T&&;
 
 template <class R, class F, class Ref>
 R call(F& f, void* p) {
-  return std::forward<F>(f)(static_cast<Ref>(*static_cast<std::remove_reference_t<Ref>*>(p)));
+  return std::forward<F>(f)(static_cast<Ref>(*form<std::remove_cvref_t<Ref>>(p)));
 }
 
 template <template <class> class Ref, class F, class... Ts>
@@ -94,6 +112,8 @@ decltype(auto) visit(F& f, void* p, size_t index) {
 
 }  // namespace sum_detail
 
+#undef VT_SAME_TYPE
+
 template <class... Ts>
 class Sum {
   static_assert(sizeof...(Ts) > 0 && sizeof...(Ts) < 256);
@@ -106,7 +126,7 @@ class Sum {
   template <class T>
   static constexpr size_t index_of = sum_detail::index_of<T, Ts...>();
   template <class T>
-  static constexpr bool holds_form = sum_detail::count_of<T, Ts...>() == 1;
+  static constexpr bool holds_form = sum_detail::count_of<T, Ts...> == 1;
 
   // The first form, default-constructed.
   Sum() noexcept(std::is_nothrow_default_constructible_v<sum_detail::first_t<Ts...>>) : index_(0) {
@@ -180,23 +200,23 @@ bool holds_alternative(const Sum<Ts...>& s) {
 template <class T, class... Ts>
 T* get_if(Sum<Ts...>* s) {
   if (s == nullptr || !holds_alternative<T>(*s)) return nullptr;
-  return static_cast<T*>(s->storage());
+  return sum_detail::form<T>(s->storage());
 }
 template <class T, class... Ts>
 const T* get_if(const Sum<Ts...>* s) {
   if (s == nullptr || !holds_alternative<T>(*s)) return nullptr;
-  return static_cast<const T*>(s->storage());
+  return sum_detail::form<T>(s->storage());
 }
 
 template <class T, class... Ts>
 T& get(Sum<Ts...>& s) {
   if (!holds_alternative<T>(s)) sum_access_error();
-  return *static_cast<T*>(s.storage());
+  return *sum_detail::form<T>(s.storage());
 }
 template <class T, class... Ts>
 const T& get(const Sum<Ts...>& s) {
   if (!holds_alternative<T>(s)) sum_access_error();
-  return *static_cast<const T*>(s.storage());
+  return *sum_detail::form<T>(s.storage());
 }
 template <class T, class... Ts>
 T&& get(Sum<Ts...>&& s) {
