@@ -186,7 +186,7 @@ class Interner {
   }
 
   const char* store(std::string_view s) {
-    constexpr size_t kBlock = 64 * 1024;
+    constexpr size_t kBlock = size_t{64} * 1024;
     if (s.size() > kBlock / 16) {
       char* p = new char[s.size()];
       std::memcpy(p, s.data(), s.size());
