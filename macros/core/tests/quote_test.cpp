@@ -95,6 +95,61 @@ TEST(QuoteTemplate, CompiledAndDynamicAgree) {
             "pub ( crate ) fn f < 'a > ( & 'a self ) -> X { #! [ inner ] # [ a ] match 1 { _ => () } }");
 }
 
+// Texts with a fixed id are resolved when the template is compiled; the
+// others are left to the runner. Either way each token gets the interned
+// text of its characters, from a compiled and a run-time template alike.
+TEST(QuoteTemplate, TemplateTextsResolvedWhenCompiled) {
+  constexpr TemplateText kText = "r#fn self Self not_a_known_text 'a 7 \"s\" += #v (#(#w),*)";
+  using C = quote_detail::Compiled<kText>;
+  constexpr uint32_t kNone = text_detail::kNoId;
+  struct Case {
+    quote_detail::OpCode code;
+    uint32_t text;
+  };
+  const Case want[] = {
+      {quote_detail::OpCode::RawIdent, known::kFn},
+      {quote_detail::OpCode::Ident, known::kSelfValue},
+      {quote_detail::OpCode::Ident, known::kSelfType},
+      {quote_detail::OpCode::Ident, kNone},
+      {quote_detail::OpCode::Punct, '\''},
+      {quote_detail::OpCode::Ident, 'a'},
+      {quote_detail::OpCode::Literal, '7'},
+      {quote_detail::OpCode::Literal, kNone},
+      {quote_detail::OpCode::Punct, '+'},
+      {quote_detail::OpCode::Punct, '='},
+      {quote_detail::OpCode::Var, kNone},
+      {quote_detail::OpCode::Group, kNone},
+      {quote_detail::OpCode::Rep, kNone},
+      {quote_detail::OpCode::Var, kNone},
+  };
+  ASSERT_EQ(C::info.ops, std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const quote_detail::Op& op = C::ops.ops[i];
+    EXPECT_EQ(op.code, want[i].code) << i;
+    EXPECT_EQ(op.text, want[i].text) << i;
+    if (op.text != kNone) {
+      EXPECT_EQ(Text::fixed(op.text).view(), kText.view().substr(op.pos, op.len)) << i;
+    }
+  }
+
+  TokenStream v = idents({"V"}, Span{1});
+  std::vector<Token> w = idents({"W1", "W2"}, Span{2}).tokens();
+  TokenStream got = quote<kText>(v, w);
+  TokenStream dyn = DynamicTemplate(kText.view()).expand(v, w);
+  const std::vector<std::string_view> texts = {
+      "fn", "self", "Self", "not_a_known_text", "'", "a", "7", "\"s\"", "+", "=", "V", "W1", ",", "W2"};
+  for (const TokenStream* s : {&got, &dyn}) {
+    std::vector<Text> leaves;
+    for (const Token& t : s->tokens())
+      if (!t.is_group()) leaves.push_back(t.text);
+    ASSERT_EQ(leaves.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(leaves[i], Text::intern(texts[i])) << i;
+      EXPECT_EQ(leaves[i].view(), texts[i]) << i;
+    }
+  }
+}
+
 TEST(QuoteTemplate, KindsOfTemplateTokens) {
   TokenStream s = quote<"r#fn 'a 7 \"s\"">();
   ASSERT_EQ(s.flat_size(), 5u);

@@ -77,7 +77,8 @@ class Runner {
  private:
   void push(TokenKind kind, const Op& op, Spacing spacing = Spacing::Alone, bool raw = false) {
     Token& t = toks_.emplace_back();
-    t.text = Text::intern(std::string_view(text_ + op.pos, op.len));
+    t.text =
+        op.text != text_detail::kNoId ? Text::fixed(op.text) : Text::intern(std::string_view(text_ + op.pos, op.len));
     t.span = span_;
     t.kind = kind;
     t.spacing = spacing;
@@ -244,6 +245,13 @@ DynamicTemplate::DynamicTemplate(std::string_view text) : text_(text) {
   info_ = quote_detail::compile_template(text_, nullptr);
   ops_.resize(info_.ops);
   quote_detail::compile_template(text_, ops_.data());
+  // Every token text is resolved here, once, rather than on each expansion.
+  for (quote_detail::Op& op : ops_) {
+    const bool token = op.code == quote_detail::OpCode::Ident || op.code == quote_detail::OpCode::RawIdent ||
+                       op.code == quote_detail::OpCode::Punct || op.code == quote_detail::OpCode::Literal;
+    if (token && op.text == text_detail::kNoId)
+      op.text = Text::intern(std::string_view(text_).substr(op.pos, op.len)).id();
+  }
 }
 
 Token make_ident(std::string_view name, Span span) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "token/text.h"
 #include "token/token.h"
 
 namespace vantrel::quote_detail {
@@ -42,6 +43,10 @@ struct Op {
   uint32_t end = 0;   // Group, Rep: index one past the body's last op
   uint32_t var = 0;   // Var: argument index
   uint64_t vars = 0;  // Rep: bit i set when argument i occurs in the body
+  // Ident, RawIdent, Punct, Literal: the text's id when it has a fixed one
+  // (text_detail::fixed_id) or a run-time template interned it when built;
+  // else text_detail::kNoId, and the runner interns the characters.
+  uint32_t text = text_detail::kNoId;
 };
 
 struct TemplateInfo {
@@ -127,6 +132,9 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
       op.flag = flag;
       op.pos = static_cast<uint32_t>(pos);
       op.len = static_cast<uint16_t>(len);
+      if (code == OpCode::Ident || code == OpCode::RawIdent || code == OpCode::Punct || code == OpCode::Literal) {
+        op.text = text_detail::fixed_id(s.substr(pos, len));
+      }
     }
     if (reps_open == 0 && code != OpCode::Var && code != OpCode::Rep) ++info.tokens;
     return info.ops++;
