@@ -477,11 +477,12 @@ fn normalized(path: &Path) -> PathBuf {
     out
 }
 
-/// Parts of the core (paths relative to its `src` directory) that only the
-/// file-expansion tool runs: the lexer and the tool's own entry point. The
-/// proc macro receives its tokens from the compiler, so its build leaves
-/// them out.
-const TOOL_ONLY: &[&str] = &["lex", "tools"];
+/// Parts of the core (paths relative to its `src` directory) that the proc
+/// macro does not run: the lexer and the file-expansion tool's entry point
+/// (the proc macro receives its tokens from the compiler), and the flat
+/// parser, which only the tools and tests run until the expansions use it.
+/// Its build leaves them out.
+const TOOL_ONLY: &[&str] = &["flat", "lex", "tools"];
 
 /// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
 /// `TOOL_ONLY` parts when building the proc-macro crate).

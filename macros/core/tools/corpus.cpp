@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "corpus_name.h"
+#include "flat/parse.h"
+#include "flat/record.h"
 #include "lex/lexer.h"
 #include "lex/source_map.h"
 #include "syntax/syntax.h"
@@ -35,7 +37,7 @@ namespace {
 
 // Time spent in each stage over the whole run, for the summary.
 struct Timing {
-  double lex = 0, parse = 0, print = 0;
+  double lex = 0, parse = 0, print = 0, flat = 0;
 };
 
 double seconds_since(std::chrono::steady_clock::time_point t) {
@@ -106,7 +108,32 @@ Outcome round_trip(const std::string& path, const std::string& source, Timing& t
   auto t1 = std::chrono::steady_clock::now();
   auto parsed = syntax::parse_all<syntax::File>(input.range());
   timing.parse += seconds_since(t1);
-  if (!parsed.ok()) return {false, "parse", parsed.error().message + " at " + position(map, parsed.error().start)};
+
+  // The flat parser must build the same nodes, or fail with the same error.
+  auto tf = std::chrono::steady_clock::now();
+  flat::Tree tree(input.range());
+  syntax::ParseStream ps(input.range());
+  Status flat_status = flat::parse_file(ps, tree);
+  if (flat_status.ok()) flat_status = ps.expect_end();
+  timing.flat += seconds_since(tf);
+  if (parsed.ok() != flat_status.ok()) {
+    return {false, "flat",
+            parsed.ok() ? "the flat parser failed: " + flat_status.error().message + " at " +
+                              position(map, flat_status.error().start)
+                        : "the flat parser accepted the file"};
+  }
+  if (!parsed.ok()) {
+    const Error& a = parsed.error();
+    const Error& b = flat_status.error();
+    if (a.message != b.message || !(a.start == b.start) || !(a.end == b.end)) {
+      return {false, "flat", "the flat parser failed differently: " + b.message + " at " + position(map, b.start)};
+    }
+    return {false, "parse", a.message + " at " + position(map, a.start)};
+  }
+  {
+    auto diffs = flat::differences(flat::record(parsed.value()), tree);
+    if (!diffs.empty()) return {false, "flat", diffs.front() + " (" + std::to_string(diffs.size()) + " differences)"};
+  }
   auto t2 = std::chrono::steady_clock::now();
   TokenStream printed = syntax::to_token_stream(parsed.value());
   timing.print += seconds_since(t2);
@@ -213,7 +240,10 @@ int main(int argc, char** argv) {
               files.size(), static_cast<double>(bytes) / 1e6, passed, expected_failures, unexpected, secs);
   for (const auto& [stage, n] : by_stage) std::printf("  failed at %s: %zu\n", stage.c_str(), n);
   const double mb = static_cast<double>(bytes) / 1e6;
-  std::printf("  first pass: lex %.2f s (%.0f MB/s), parse %.2f s (%.0f MB/s), print %.2f s (%.0f MB/s)\n", timing.lex,
-              mb / timing.lex, timing.parse, mb / timing.parse, timing.print, mb / timing.print);
+  std::printf(
+      "  first pass: lex %.2f s (%.0f MB/s), parse %.2f s (%.0f MB/s), print %.2f s (%.0f MB/s), flat parse %.2f s "
+      "(%.0f MB/s)\n",
+      timing.lex, mb / timing.lex, timing.parse, mb / timing.parse, timing.print, mb / timing.print, timing.flat,
+      mb / timing.flat);
   return unexpected == 0 ? 0 : 1;
 }

@@ -60,6 +60,12 @@ class ParseStream {
   // A copy to parse ahead speculatively; `advance_to` moves to where it got.
   ParseStream fork() const { return *this; }
   void advance_to(const ParseStream& fork) { pos_ = fork.pos_; }
+  // A copy placed at `p`, an earlier or later position of this stream.
+  ParseStream at(const Token* p) const {
+    ParseStream c = *this;
+    c.pos_ = p;
+    return c;
+  }
   // The span of the next token, or of the scope at the end.
   Span span() const;
   Span scope_span() const { return scope_; }

@@ -1,0 +1,100 @@
+// The value tree's nodes as flat entries: which flat node each of them is,
+// and the tokens it prints as. Tools and tests use it to check the flat
+// parser against the value-tree parser, and to build flat nodes from value
+// nodes (adopt) while a family of the flat parser still calls the value
+// parser.
+//
+// Every node the value tree's visitor reaches is one entry, except a sum
+// (Expr, Type, Item, ...) whose active form is a node kind of its own: then
+// the form is the entry. Entries are in the visitor's order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flat/tree.h"
+#include "syntax/syntax.h"
+
+namespace vantrel::flat {
+
+struct Entry {
+  Kind kind;
+  // Whether the node printed as at least one token; `first` and `last` are
+  // then the spans of its first token and of the end of its last tree (a
+  // group's closing span).
+  bool printed = false;
+  Span first, last;
+  // The entries recorded while this one's children were visited, for a
+  // node without a printer of its own: its tokens are theirs.
+  uint32_t desc_begin = 0, desc_end = 0;
+  bool has_printer = true;
+};
+
+#define VT_NODE(T, name) std::vector<Entry> record(syntax::T& node);
+#include "syntax/nodes.def"
+
+template <class T>
+std::vector<Entry> record(std::vector<T>& v) {
+  std::vector<Entry> out;
+  for (T& x : v) {
+    auto e = record(x);
+    out.insert(out.end(), e.begin(), e.end());
+  }
+  return out;
+}
+template <class T>
+std::vector<Entry> record(syntax::Punctuated<T>& v) {
+  return record(v.items);
+}
+template <class T>
+std::vector<Entry> record(std::optional<T>& v) {
+  return v ? record(*v) : std::vector<Entry>{};
+}
+template <class T>
+std::vector<Entry> record(syntax::Box<T>& v) {
+  return v ? record(*v) : std::vector<Entry>{};
+}
+template <class A, class B>
+std::vector<Entry> record(std::pair<A, B>& v) {
+  auto out = record(v.first);
+  auto e = record(v.second);
+  out.insert(out.end(), e.begin(), e.end());
+  return out;
+}
+
+// The spans a flat node's tokens begin and end with (the end of the last
+// tree: a group's closing span); false for a node covering no token.
+bool node_spans(const Tree& tree, NodeId id, Span& first, Span& last);
+
+// Whether the value tree prints nodes of this kind on their own (those that
+// cannot are compared by kind alone).
+bool has_printer(Kind k);
+
+// Where the value tree's `entries` and the flat `tree` disagree, one line
+// each (kind and spans of the node one of them lacks); empty when every
+// printed entry is a flat node with the same kind and spans and the other
+// way round.
+std::vector<std::string> differences(const std::vector<Entry>& entries, const Tree& tree);
+
+// Adds to `tree` the flat nodes of `entries`, recorded from a value node
+// parsed from [begin, end): each entry's spans are found in that range, so
+// they must be unique there (as the lexer makes them). Entries covering no
+// token add nothing.
+void adopt(Tree& tree, const std::vector<Entry>& entries, const Token* begin, const Token* end);
+
+// Parses with the value parser `parse` (a callable taking the stream and
+// returning a Result) and adds the result's flat nodes.
+template <class F>
+Status adopt_parse(ParseStream& ps, Tree& tree, F&& parse) {
+  const Token* begin = ps.rest().begin();
+  auto r = parse(ps);
+  if (!r.ok()) return std::move(r).error();
+  auto entries = record(r.value());
+  adopt(tree, entries, begin, ps.rest().begin());
+  return {};
+}
+
+}  // namespace vantrel::flat

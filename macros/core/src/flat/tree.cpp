@@ -1,0 +1,54 @@
+#include "flat/tree.h"
+
+#include <algorithm>
+
+#include "token/error.h"
+
+namespace vantrel::flat {
+
+const char* kind_name(Kind k) {
+  static constexpr const char* kNames[] = {
+#define VT_NODE(T, name) #T,
+#include "syntax/nodes.def"
+      "Verbatim",
+  };
+  return static_cast<size_t>(k) < kKindCount ? kNames[static_cast<size_t>(k)] : "?";
+}
+
+Open Tree::open_at(NodeId first_child) const { return Open{first_of(first_child), base_ + nodes_[first_child].begin}; }
+
+bool Tree::close_at(const Open& o, Kind kind, const Token* end, uint8_t flags) {
+  if (end < o.begin) internal_error("a syntax node ends before it starts");
+  if (end == o.begin) {
+    if (o.mark != nodes_.size()) internal_error("a syntax node with children covers no token");
+    return false;
+  }
+  Node n;
+  n.kind = kind;
+  n.flags = flags;
+  n.reserved = 0;
+  n.begin = static_cast<uint32_t>(o.begin - base_);
+  n.end = static_cast<uint32_t>(end - base_);
+  n.size = static_cast<uint32_t>(nodes_.size() - o.mark + 1);
+  nodes_.push_back(n);
+  return true;
+}
+
+std::vector<NodeId> Tree::children(NodeId id) const {
+  std::vector<NodeId> out;
+  for (NodeId c = last_child(id); c != kNone; c = prev_sibling(id, c)) out.push_back(c);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+std::vector<NodeId> Tree::roots() const {
+  std::vector<NodeId> out;
+  for (NodeId id = last(); !nodes_.empty(); id = first_of(id) - 1) {
+    out.push_back(id);
+    if (first_of(id) == 0) break;
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace vantrel::flat

@@ -1,0 +1,114 @@
+// The flat syntax tree: every node is 16 bytes in one vector, in postorder
+// (children before their parent), and covers a contiguous range of the
+// token buffer it was parsed from. A node's subtree is the `size` nodes
+// ending at it, so the tree is built by appending, rolled back by
+// truncating, walked and destroyed without recursion, and a parsed node
+// prints as its own token range.
+//
+// Node kinds are those of the value tree (syntax/nodes.def); the sum kinds
+// there (Expr, Type, Pat, Item, ...) are never nodes of their own, the form
+// they hold is. Nodes covering no token (inherited visibility, empty
+// generics, absent return type) are not stored either.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "syntax/parse_stream.h"
+#include "token/token.h"
+
+namespace vantrel::flat {
+
+using syntax::ParseStream;
+
+enum class Kind : uint8_t {
+#define VT_NODE(T, name) T,
+#include "syntax/nodes.def"
+  // Tokens kept unparsed (syntax::Verbatim in the value tree).
+  Verbatim,
+};
+inline constexpr size_t kKindCount = static_cast<size_t>(Kind::Verbatim) + 1;
+
+// The kind's name as in nodes.def ("ExprBinary"), for messages and tests.
+const char* kind_name(Kind k);
+
+// Index of a node in its tree.
+using NodeId = uint32_t;
+
+struct Node {
+  Kind kind;
+  uint8_t flags;
+  uint16_t reserved;
+  uint32_t begin;  // index of the first token in the tree's buffer
+  uint32_t end;    // one past the last token
+  uint32_t size;   // nodes in the subtree, this one included
+};
+static_assert(sizeof(Node) == 16);
+
+// Where a node under construction starts: the tree size (its first child's
+// place) and the token position.
+struct Open {
+  uint32_t mark;
+  const Token* begin;
+};
+
+class Tree {
+ public:
+  // A tree over tokens parsed from the buffer starting at `base`; every
+  // stream parsed into it must point into that buffer.
+  explicit Tree(const Token* base) : base_(base) {}
+  explicit Tree(TokenRange all) : base_(all.begin()) {}
+
+  size_t size() const { return nodes_.size(); }
+  bool empty() const { return nodes_.empty(); }
+  const Node& operator[](NodeId id) const { return nodes_[id]; }
+  const Node& back() const { return nodes_.back(); }
+  NodeId last() const { return static_cast<NodeId>(nodes_.size() - 1); }
+  const Token* base() const { return base_; }
+  const std::vector<Node>& nodes() const { return nodes_; }
+
+  // ---- building ----
+  // Opens a node at the parse position.
+  Open open(const ParseStream& ps) const { return Open{mark(), ps.rest().begin()}; }
+  // Opens a node around an already built node and what follows it (the
+  // left operand of a binary operator, the callee of a call).
+  Open open_at(NodeId first_child) const;
+  uint32_t mark() const { return static_cast<uint32_t>(nodes_.size()); }
+  // Closes the node opened at `o` where the parse now is; nodes covering
+  // no token are dropped (and false returned).
+  bool close(const Open& o, Kind kind, const ParseStream& ps, uint8_t flags = 0) {
+    return close_at(o, kind, ps.rest().begin(), flags);
+  }
+  bool close_at(const Open& o, Kind kind, const Token* end, uint8_t flags = 0);
+  // A node without children over [begin, end).
+  bool leaf(Kind kind, const Token* begin, const Token* end, uint8_t flags = 0) {
+    return close_at(Open{mark(), begin}, kind, end, flags);
+  }
+  // Drops every node from `mark` on (a speculative parse given up).
+  void truncate(uint32_t mark) { nodes_.resize(mark); }
+  void set_flags(NodeId id, uint8_t flags) { nodes_[id].flags = flags; }
+
+  // ---- reading ----
+  // The first node of `id`'s subtree.
+  NodeId first_of(NodeId id) const { return id + 1 - nodes_[id].size; }
+  TokenRange tokens(NodeId id) const { return {base_ + nodes_[id].begin, base_ + nodes_[id].end}; }
+  // The direct children of `id`, last first: for (NodeId c = last_child(id);
+  // c != kNone; c = prev_sibling(id, c)).
+  static constexpr NodeId kNone = UINT32_MAX;
+  NodeId last_child(NodeId id) const { return nodes_[id].size > 1 ? id - 1 : kNone; }
+  NodeId prev_sibling(NodeId parent, NodeId child) const {
+    NodeId first = first_of(child);
+    return first > first_of(parent) ? first - 1 : kNone;
+  }
+  // The direct children of `id` in source order.
+  std::vector<NodeId> children(NodeId id) const;
+  // The roots (nodes no other node contains), in source order.
+  std::vector<NodeId> roots() const;
+
+ private:
+  const Token* base_;
+  std::vector<Node> nodes_;
+};
+
+}  // namespace vantrel::flat

@@ -1,0 +1,154 @@
+// The flat parser against the value-tree parser: on each input both accept
+// and build the same nodes (kind and first and last spans of each), or both
+// refuse it with the same message on the same tokens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flat/parse.h"
+#include "flat/record.h"
+#include "support/test_support.h"
+#include "syntax/syntax.h"
+
+namespace vantrel {
+namespace {
+
+using flat::Tree;
+using syntax::ParseStream;
+
+template <class V, class F>
+::testing::AssertionResult agree(std::string_view source, V&& value, F&& flat_parse) {
+  test::Lexed src = test::lex_ok(source);
+  ParseStream vps(src.range());
+  auto v = value(vps);
+  Status vs = v.ok() ? vps.expect_end() : Status(v.error());
+  Tree tree(src.range());
+  ParseStream fps(src.range());
+  Status fs = flat_parse(fps, tree);
+  if (fs.ok()) fs = fps.expect_end();
+  if (vs.ok() != fs.ok()) {
+    return ::testing::AssertionFailure() << (vs.ok() ? "only the flat parser refuses it: " + fs.error().message +
+                                                           " at `" + test::error_covers(fs.error(), src.map) + "`"
+                                                     : "only the value parser refuses it: " + vs.error().message);
+  }
+  if (!vs.ok()) {
+    std::string vc = test::error_covers(vs.error(), src.map), fc = test::error_covers(fs.error(), src.map);
+    if (vs.error().message != fs.error().message || vc != fc) {
+      return ::testing::AssertionFailure() << "value parser: \"" << vs.error().message << "\" over `" << vc
+                                           << "`; flat parser: \"" << fs.error().message << "\" over `" << fc << "`";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  auto diffs = flat::differences(flat::record(v.value()), tree);
+  if (diffs.empty()) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure();
+  for (const std::string& d : diffs) failure << "\n  " << d;
+  return failure;
+}
+
+// One entry point of each family, value parser beside flat parser.
+enum class Entry { File, Item, Expr, Type, Pat, Stmt, Block, Path, Generics, Attr, Vis };
+
+::testing::AssertionResult agree_as(Entry e, std::string_view source) {
+  switch (e) {
+    case Entry::File: return agree(source, syntax::parse_file, flat::parse_file);
+    case Entry::Item: return agree(source, syntax::parse_item, flat::parse_item);
+    case Entry::Expr: return agree(source, syntax::parse_expr, flat::parse_expr);
+    case Entry::Type: return agree(source, syntax::parse_type, flat::parse_type);
+    case Entry::Pat: return agree(source, syntax::parse_pat, flat::parse_pat);
+    case Entry::Stmt: return agree(source, syntax::parse_stmt, flat::parse_stmt);
+    case Entry::Block: return agree(source, syntax::parse_block, flat::parse_block);
+    case Entry::Path:
+      return agree(
+          source, [](ParseStream& ps) { return syntax::parse_path(ps, syntax::PathStyle::Type); },
+          [](ParseStream& ps, Tree& t) { return flat::parse_path(ps, t, syntax::PathStyle::Type); });
+    case Entry::Generics:
+      return agree(
+          source,
+          [](ParseStream& ps) -> Result<std::pair<syntax::Generics, std::optional<syntax::WhereClause>>> {
+            VT_TRY(g, syntax::parse_generics(ps));
+            VT_TRY(w, syntax::parse_where_clause(ps));
+            return std::pair{std::move(g), std::move(w)};
+          },
+          [](ParseStream& ps, Tree& t) -> Status {
+            VT_CHECK(flat::parse_generics(ps, t));
+            return flat::parse_where_clause(ps, t);
+          });
+    case Entry::Attr: return agree(source, syntax::parse_outer_attrs, flat::parse_outer_attrs);
+    case Entry::Vis: return agree(source, syntax::parse_visibility, flat::parse_visibility);
+  }
+  return ::testing::AssertionFailure() << "unknown entry";
+}
+
+struct Case {
+  Entry entry;
+  const char* source;
+};
+
+// Inputs each family's port must agree on: every form of the family, its
+// errors, and the places where it hands over to another family. Accepted
+// and refused inputs alike.
+const Case kCases[] = {
+    {Entry::Attr, "#[a] #[b::c(d, e = 1)] #[doc = \"x\"]"},
+    {Entry::Attr, "#[a = ]"},
+    {Entry::Vis, "pub(crate)"},
+    {Entry::Vis, "pub(in a::b)"},
+    {Entry::Path, "a::<T>::b<'a, U = V, W: X, 1, { N }>"},
+    {Entry::Path, "Fn(A, B) -> C"},
+    {Entry::Generics, "<'a: 'b, T: Clone + 'a = u8, const N: usize = 3> where T: for<'x> Fn(&'x u8), 'a: 'b"},
+    {Entry::Type, "&'a mut [(dyn Fn(u8) -> u8 + Send, [u8; 4]); 2]"},
+    {Entry::Type, "<T as Trait>::Assoc"},
+    {Entry::Type, "impl Iterator<Item = u8> + use<'a, T>"},
+    {Entry::Type, "unsafe extern \"C\" fn(x: u8, ...) -> !"},
+    {Entry::Pat, "Some(ref mut x @ 1..=5) | S { a, b: [c, .., d], .. } | (&y, _)"},
+    {Entry::Expr, "a + b * c - -d as u8 .. e"},
+    {Entry::Expr, "x.f::<u8>(1).0.1.await? [i]"},
+    {Entry::Expr, "|a, b: u8| -> u8 { a + b }"},
+    {Entry::Expr, "match x { Some(y) if y > 0 => y, _ => { 0 } }"},
+    {Entry::Expr, "if let Some(x) = y && z { 1 } else if w { 2 } else { 3 }"},
+    {Entry::Expr, "'l: loop { break 'l S { a: 1, ..s }; }"},
+    {Entry::Expr, "a +"},
+    {Entry::Stmt, "let x: u8 = 1 else { return };"},
+    {Entry::Stmt, "m!(x).f();"},
+    {Entry::Block, "{ #![inner] let a = 1; fn f() {} a }"},
+    {Entry::Item, "#[derive(X)] pub(crate) struct S<T: Clone> where T: Copy { #[pin] pub a: T, b: u8 }"},
+    {Entry::Item, "enum E<'a> { A, B(u8, &'a str), C { x: i32 } = 3 }"},
+    {Entry::Item,
+     "impl<T> Tr for S<T> where T: Tr { type A = u8; const C: u8 = 1; fn f(&mut self, x: u8) -> u8 { x } m!(); }"},
+    {Entry::Item, "pub trait Tr: Sized { fn f(self: Pin<&mut Self>); type T: Clone = u8; }"},
+    {Entry::Item, "extern \"C\" { fn f(x: u8, ...); static S: u8; type T; }"},
+    {Entry::Item, "use a::{b, c::*, d as e};"},
+    {Entry::Item, "struct S { a: u8 b: u8 }"},
+    {Entry::File,
+     "#![no_std] mod m { const C: u8 = 1; static mut S: u8 = 2; type T = u8; macro_rules! m { () => {} } }"},
+};
+
+TEST(FlatParser, AgreesWithTheValueParser) {
+  for (const Case& c : kCases) EXPECT_TRUE(agree_as(c.entry, c.source)) << c.source;
+}
+
+// Building: postorder with subtree sizes; an empty node is dropped; a
+// speculative parse rolls back by truncating.
+TEST(FlatTree, PostorderChildrenAndRollback) {
+  test::Lexed src = test::lex_ok("a + b");
+  Tree t(src.range());
+  ParseStream ps(src.range());
+  flat::Open whole = t.open(ps);
+  const Token* p = src.range().begin();
+  ASSERT_TRUE(t.leaf(flat::Kind::ExprPath, p, p + 1));
+  EXPECT_FALSE(t.leaf(flat::Kind::Visibility, p + 1, p + 1));
+  ASSERT_TRUE(t.leaf(flat::Kind::ExprPath, p + 2, p + 3));
+  ASSERT_TRUE(t.close_at(whole, flat::Kind::ExprBinary, p + 3));
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t.back().size, 3u);
+  EXPECT_EQ(t.children(2), (std::vector<flat::NodeId>{0, 1}));
+  EXPECT_EQ(t.roots(), (std::vector<flat::NodeId>{2}));
+  EXPECT_EQ(t.tokens(2).flat_size(), 3u);
+  t.truncate(1);
+  EXPECT_EQ(t.roots(), (std::vector<flat::NodeId>{0}));
+}
+
+}  // namespace
+}  // namespace vantrel
