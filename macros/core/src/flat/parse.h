@@ -1,8 +1,9 @@
 // The flat parser: the grammar of the value-tree parser (syntax/), with the
 // same errors on the same tokens, building flat nodes (tree.h) instead of
 // values. Each function parses what its value-tree namesake parses and
-// appends that node's subtree (or, for lists, each element's) to the tree;
-// it appends nothing when it fails.
+// appends that node's subtree (or, for lists, each element's) to the tree.
+// A failed parse may leave part of its nodes behind: a caller that recovers
+// from the error (a speculative parse) truncates the tree to its mark.
 //
 // A function taking an `Open` continues a node whose first part the caller
 // has parsed already (outer attributes, a macro path): the node starts at
