@@ -1,0 +1,29 @@
+// Pieces of the item grammar that items (item.cpp) and the items of impl,
+// trait and extern blocks (item_fn.cpp) share.
+#pragma once
+
+#include <string_view>
+
+#include "flat/parse.h"
+
+namespace vantrel::flat::item_detail {
+
+// Closes the node opened at `o` as `kind` where the parse now is.
+Status close_as(const Open& o, Kind kind, const ParseStream& ps, Tree& t);
+// Consumes the keyword `kw` when it is next.
+bool eat_keyword(ParseStream& ps, const TextRef& kw);
+// Consumes the punctuation `op` when it is next.
+bool eat_punct(ParseStream& ps, std::string_view op);
+// An identifier or `_` (const items, renames).
+Status parse_ident_or_underscore(ParseStream& ps);
+// `const`? `async`? `unsafe`|`safe`? (`extern` abi?)? `fn`
+bool peek_fn_qualifiers(const ParseStream& ps);
+// A path of identifiers and `::` followed by `!`.
+bool peek_macro_invocation(const ParseStream& ps);
+// `const name<..>: Type = expr where ..;` (items and impl items).
+Status parse_const_rest(ParseStream& ps, Tree& t);
+// `type Name<..>: Bounds where .. = Type where ..;`; bounds and a missing
+// `= Type` only where `trait_item`.
+Status parse_type_alias(ParseStream& ps, Tree& t, bool trait_item);
+
+}  // namespace vantrel::flat::item_detail
