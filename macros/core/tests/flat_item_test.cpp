@@ -297,5 +297,49 @@ TEST(FlatItem, DeepNestingIsRefusedByBoth) {
   }
 }
 
+// Fragments handed over by macro_rules arrive in invisible groups (written
+// here as square brackets): trait paths, types, visibilities (also empty
+// ones), names.
+TEST(FlatItem, InvisibleGroupsAgree) {
+  const char* sources[] = {
+      "impl [a::Tr] for S {}",
+      "impl [[Tr<u8>]] for S {}",
+      "struct S { a: [u8], b: [Vec<u8>] }",
+      "struct S { [pub] a: u8 }",
+      "struct S([pub(crate)] u8);",
+      "fn f([x]: u8) {}",
+      "[pub] struct S;",
+      "[] struct S;",
+      "#[a] [pub(crate)] fn f() {}",
+      "[pub] extern \"C\" { [pub] fn f(); [] static S: u8; }",
+      "[pub] macro m {}",
+      "impl S { [pub] fn f(&self, [y]: u8) {} [] const C: u8 = 1; }",
+      "use [a]::{[b], c};",
+      "enum E { [A], B([u8]) }",
+      "impl [&S] for T {}",
+      "[pub] impl S {}",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    test::Lexed src = test::lex_ok(source);
+    for (Token& tok : src.tokens.tokens_mut()) {
+      if (tok.is_group(Delimiter::Bracket)) tok.delim = Delimiter::None;
+    }
+    ParseStream vps(src.range());
+    auto v = syntax::parse_item(vps);
+    Tree tree(src.range());
+    ParseStream fps(src.range());
+    Status f = flat::parse_item(fps, tree);
+    ASSERT_EQ(v.ok(), f.ok());
+    if (!v.ok()) {
+      EXPECT_EQ(v.error().message, f.error().message);
+      EXPECT_EQ(v.error().start, f.error().start);
+      EXPECT_EQ(v.error().end, f.error().end);
+      continue;
+    }
+    for (const std::string& d : flat::differences(flat::record(v.value()), tree)) ADD_FAILURE() << d;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

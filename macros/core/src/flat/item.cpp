@@ -12,8 +12,28 @@ using syntax::Nest;
 
 namespace item_detail {
 
+namespace {
+
+// Whether a node from `mark` on starts at `tok`.
+bool starts_node(const Tree& t, uint32_t mark, const Token* tok) {
+  const auto at = static_cast<uint32_t>(tok - t.base());
+  for (NodeId id = mark; id < t.size(); ++id) {
+    if (t[id].begin == at) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Open read_through(const Open& o, const Tree& t, const ParseStream& ps) {
+  Open r = o;
+  const Token* end = ps.rest().begin();
+  while (r.begin < end && r.begin->is_group(Delimiter::None) && !starts_node(t, o.mark, r.begin)) ++r.begin;
+  return r;
+}
+
 Status close_as(const Open& o, Kind kind, const ParseStream& ps, Tree& t) {
-  t.close(o, kind, ps);
+  t.close(read_through(o, t, ps), kind, ps);
   return {};
 }
 
@@ -210,7 +230,7 @@ Status parse_item_macro(ParseStream& ps, Tree& t, const Open& o) {
   VT_CHECK(ps.parse_punct("!"));
   if (ps.peek_ident()) VT_CHECK(ps.parse_ident());
   VT_CHECK(ps.parse_any_group());
-  t.close(mac, Kind::Macro, ps);
+  VT_CHECK(close_as(mac, Kind::Macro, ps, t));
   eat_punct(ps, ";");
   return close_as(o, Kind::ItemMacro, ps, t);
 }

@@ -67,7 +67,7 @@ Status parse_fn_arg_or_variadic(ParseStream& ps, Tree& t, const Open& o, bool& v
 // The variadic opened at `o`. The value tree records it only by the
 // attributes and pattern it holds: without them it is no node.
 void close_variadic(Tree& t, const Open& o, const ParseStream& ps) {
-  if (t.mark() > o.mark) t.close(o, Kind::Variadic, ps);
+  if (t.mark() > o.mark) t.close(item_detail::read_through(o, t, ps), Kind::Variadic, ps);
 }
 
 Status parse_fn_args(ParseStream& in, Tree& t) {

@@ -8,7 +8,13 @@
 
 namespace vantrel::flat::item_detail {
 
-// Closes the node opened at `o` as `kind` where the parse now is.
+// The start of a node opened at `o` and parsed up to where `ps` is: past
+// the invisible groups its first tokens were read through (a visibility or
+// a name from a macro_rules fragment), which its value node does not print;
+// at a group a child node keeps (a type `$t`), which it does.
+Open read_through(const Open& o, const Tree& t, const ParseStream& ps);
+// Closes the node opened at `o` as `kind` where the parse now is (started
+// as read_through says).
 Status close_as(const Open& o, Kind kind, const ParseStream& ps, Tree& t);
 // Consumes the keyword `kw` when it is next.
 bool eat_keyword(ParseStream& ps, const TextRef& kw);
