@@ -16,6 +16,7 @@ using syntax::ParseStream;
 // Where the input starts in the grammar.
 enum class At {
   Item,
+  ItemWithAttrs,  // the outer attributes parsed by the caller
   File,
   FieldsNamed,
   FieldsUnnamed,
@@ -34,6 +35,18 @@ enum class At {
   switch (at) {
     case At::Item: return test::agree_as(test::Entry::Item, source);
     case At::File: return test::agree_as(test::Entry::File, source);
+    case At::ItemWithAttrs:
+      return test::agree(
+          source,
+          [](ParseStream& ps) -> Result<syntax::Item> {
+            VT_TRY(attrs, syntax::parse_outer_attrs(ps));
+            return syntax::parse_item_with_attrs(ps, std::move(attrs));
+          },
+          [](ParseStream& ps, Tree& t) -> Status {
+            const flat::Open attrs = t.open(ps);
+            VT_CHECK(flat::parse_outer_attrs(ps, t));
+            return flat::parse_item_with_attrs(ps, t, attrs);
+          });
     case At::FieldsNamed: return test::agree(source, syntax::parse_fields_named, flat::parse_fields_named);
     case At::FieldsUnnamed: return test::agree(source, syntax::parse_fields_unnamed, flat::parse_fields_unnamed);
     case At::FieldNamed: return test::agree(source, syntax::parse_field_named, flat::parse_field_named);
@@ -73,6 +86,7 @@ const Case kCases[] = {
     {At::Item, "pub union U { #[a] pub a: u8, }"},
     {At::Item, "struct S<async, dyn> { async: async, await: u8, dyn: dyn, try: Vec<dyn> }"},
     {At::Item, "enum E<try> { A { try: try }, B(async), await }"},
+    {At::Item, "struct S<async> { try: async, dyn: Box<dyn>, d: dyn, o: dyn Tr }"},
     {At::FieldsNamed, "{ #[pin] pub(crate) r#type: Vec<u8>, b: u8 }"},
     {At::FieldsNamed, "{}"},
     {At::FieldsUnnamed, "(pub T, #[a] u8,)"},
@@ -116,6 +130,8 @@ const Case kCases[] = {
     {At::Item, "default fn f() {}"},
     {At::Item, "fn try(async: u8, (await, dyn): (u8, u8)) -> dyn { let try = async + await; try::f(try, dyn) }"},
     {At::Item, "fn f(self::A(x): A) {}"},
+    {At::Item, "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { let try = &self.try; let async = try; } }"},
+    {At::Item, "fn f() { try!(x); async.await; x.try; S { try: 1, async }; }"},
     {At::Signature, "fn f(self)"},
     {At::Signature, "fn f(mut self)"},
     {At::Signature, "fn f(&self)"},
@@ -159,6 +175,8 @@ const Case kCases[] = {
     {At::Item, "pub(crate) use crate::a as b;"},
     {At::Item, "use self::try::{replacement, async as await};"},
     {At::Item, "use ::{};"},
+    {At::Item, "use try;"},
+    {At::Item, "mod try;"},
     {At::UseTree, "Self::*"},
     {At::UseTree, "{a::{b, c}, *}"},
     {At::Item, "const X: u8 = 1;"},
@@ -192,6 +210,13 @@ const Case kCases[] = {
     {At::Item, "#[a] pub(crate) macro m { () => {} }"},
     {At::File, "#![no_std] //! crate docs\n use a; fn f() {} mod m { fn g() {} }"},
     {At::File, "#![a] #![b] struct S; enum E {}"},
+    {At::File, ""},
+    {At::File, "struct S; 1"},
+    {At::ItemWithAttrs, "#[a] #[b] pub struct S(u8);"},
+    {At::ItemWithAttrs, "#[a] pub extern \"C\" {}"},
+    {At::ItemWithAttrs, "#[a] macro m {}"},
+    {At::ItemWithAttrs, "#[a] pub impl S {}"},
+    {At::ItemWithAttrs, "#[a]"},
     // errors
     {At::Item, ""},
     {At::Item, "1"},
