@@ -7,9 +7,6 @@
 
 namespace vantrel::flat {
 
-using syntax::Lookahead;
-using syntax::Nest;
-
 namespace item_detail {
 
 namespace {
@@ -112,16 +109,9 @@ Status parse_type_alias(ParseStream& ps, Tree& t, bool trait_item) {
   return {};
 }
 
-}  // namespace item_detail
-
 namespace {
 
-using item_detail::close_as;
-using item_detail::eat_keyword;
-using item_detail::eat_punct;
-using item_detail::parse_ident_or_underscore;
-using item_detail::peek_fn_qualifiers;
-using item_detail::peek_macro_invocation;
+using syntax::Lookahead;
 
 // `a, b, c` up to the end of `in`, each element parsed by `one`.
 template <class F>
@@ -396,6 +386,7 @@ Status parse_item_after_vis(ParseStream& ps, Tree& t, const Open& o, bool inheri
 }
 
 }  // namespace
+}  // namespace item_detail
 
 Status parse_item(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
@@ -404,7 +395,7 @@ Status parse_item(ParseStream& ps, Tree& t) {
 }
 
 Status parse_item_with_attrs(ParseStream& ps, Tree& t, const Open& attrs) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Token* vis_first = ps.peek_token();
   const Token* vis_begin = ps.rest().begin();
@@ -413,21 +404,21 @@ Status parse_item_with_attrs(ParseStream& ps, Tree& t, const Open& attrs) {
   const bool inherited = ps.rest().begin() == vis_begin;
   auto kw = [&](size_t at, const TextRef& w) { return ps.peek_keyword_at(at, w); };
 
-  if (kw(0, "macro") && ps.peek_ident_at(1)) return parse_macro2(ps, t, attrs);
+  if (kw(0, "macro") && ps.peek_ident_at(1)) return item_detail::parse_macro2(ps, t, attrs);
   if ((kw(0, "default") && (kw(1, "impl") || (kw(1, "unsafe") && kw(2, "impl")))) || kw(0, "impl") ||
       (kw(0, "unsafe") && kw(1, "impl"))) {
     if (!inherited) {
       return Error::spanned(TokenRange(vis_first, ps.rest().begin()), "visibility is not allowed on an impl");
     }
-    return parse_impl(ps, t, attrs);
+    return item_detail::parse_impl(ps, t, attrs);
   }
-  if (peek_foreign_mod(ps)) {
+  if (item_detail::peek_foreign_mod(ps)) {
     // The value tree's foreign module drops a visibility written before it.
     t.truncate(vis_mark);
     const Open o{attrs.mark, attrs.begin == vis_begin ? ps.rest().begin() : attrs.begin};
-    return parse_foreign_mod(ps, t, o);
+    return item_detail::parse_foreign_mod(ps, t, o);
   }
-  return parse_item_after_vis(ps, t, attrs, inherited);
+  return item_detail::parse_item_after_vis(ps, t, attrs, inherited);
 }
 
 Status parse_field_named(ParseStream& ps, Tree& t) {
@@ -441,7 +432,7 @@ Status parse_field_named(ParseStream& ps, Tree& t) {
     VT_CHECK(ps.parse_punct("="));
     VT_CHECK(parse_expr(ps, t));
   }
-  return close_as(o, Kind::Field, ps, t);
+  return item_detail::close_as(o, Kind::Field, ps, t);
 }
 
 Status parse_field_unnamed(ParseStream& ps, Tree& t) {
@@ -449,21 +440,21 @@ Status parse_field_unnamed(ParseStream& ps, Tree& t) {
   VT_CHECK(parse_outer_attrs(ps, t));
   VT_CHECK(parse_visibility(ps, t));
   VT_CHECK(parse_type(ps, t));
-  return close_as(o, Kind::Field, ps, t);
+  return item_detail::close_as(o, Kind::Field, ps, t);
 }
 
 Status parse_fields_named(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_TRY(g, ps.braced());
-  VT_CHECK(parse_comma_list(g.content, t, parse_field_named));
-  return close_as(o, Kind::FieldsNamed, ps, t);
+  VT_CHECK(item_detail::parse_comma_list(g.content, t, parse_field_named));
+  return item_detail::close_as(o, Kind::FieldsNamed, ps, t);
 }
 
 Status parse_fields_unnamed(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_TRY(g, ps.parenthesized());
-  VT_CHECK(parse_comma_list(g.content, t, parse_field_unnamed));
-  return close_as(o, Kind::FieldsUnnamed, ps, t);
+  VT_CHECK(item_detail::parse_comma_list(g.content, t, parse_field_unnamed));
+  return item_detail::close_as(o, Kind::FieldsUnnamed, ps, t);
 }
 
 Status parse_variant(ParseStream& ps, Tree& t) {
@@ -476,31 +467,31 @@ Status parse_variant(ParseStream& ps, Tree& t) {
   } else if (ps.peek_group(Delimiter::Parenthesis)) {
     VT_CHECK(parse_fields_unnamed(ps, t));
   }
-  if (eat_punct(ps, "=")) VT_CHECK(parse_expr(ps, t));
-  return close_as(o, Kind::Variant, ps, t);
+  if (item_detail::eat_punct(ps, "=")) VT_CHECK(parse_expr(ps, t));
+  return item_detail::close_as(o, Kind::Variant, ps, t);
 }
 
 Status parse_use_tree(ParseStream& ps, Tree& t) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
-  if (eat_punct(ps, "*")) return close_as(o, Kind::UseTree, ps, t);
+  if (item_detail::eat_punct(ps, "*")) return item_detail::close_as(o, Kind::UseTree, ps, t);
   if (ps.peek_group(Delimiter::Brace)) {
     VT_TRY(g, ps.braced());
-    VT_CHECK(parse_comma_list(g.content, t, parse_use_tree));
-    return close_as(o, Kind::UseTree, ps, t);
+    VT_CHECK(item_detail::parse_comma_list(g.content, t, parse_use_tree));
+    return item_detail::close_as(o, Kind::UseTree, ps, t);
   }
   if (ps.peek_keyword("self") || ps.peek_keyword("super") || ps.peek_keyword("crate") || ps.peek_keyword("Self")) {
     VT_CHECK(ps.parse_any_ident());
   } else {
     VT_CHECK(ps.parse_ident());
   }
-  if (eat_punct(ps, "::")) {
+  if (item_detail::eat_punct(ps, "::")) {
     VT_CHECK(parse_use_tree(ps, t));
-  } else if (eat_keyword(ps, "as")) {
-    VT_CHECK(parse_ident_or_underscore(ps));
+  } else if (item_detail::eat_keyword(ps, "as")) {
+    VT_CHECK(item_detail::parse_ident_or_underscore(ps));
   }
-  return close_as(o, Kind::UseTree, ps, t);
+  return item_detail::close_as(o, Kind::UseTree, ps, t);
 }
 
 }  // namespace vantrel::flat

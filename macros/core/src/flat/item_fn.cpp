@@ -5,16 +5,10 @@
 
 namespace vantrel::flat {
 
-using syntax::Lookahead;
-using syntax::Nest;
-
+namespace item_detail {
 namespace {
 
-using item_detail::close_as;
-using item_detail::eat_keyword;
-using item_detail::eat_punct;
-using item_detail::peek_fn_qualifiers;
-using item_detail::peek_macro_invocation;
+using syntax::Lookahead;
 
 bool peek_receiver(const ParseStream& ps) {
   size_t i = 0;
@@ -67,7 +61,7 @@ Status parse_fn_arg_or_variadic(ParseStream& ps, Tree& t, const Open& o, bool& v
 // The variadic opened at `o`. The value tree records it only by the
 // attributes and pattern it holds: without them it is no node.
 void close_variadic(Tree& t, const Open& o, const ParseStream& ps) {
-  if (t.mark() > o.mark) t.close(item_detail::read_through(o, t, ps), Kind::Variadic, ps);
+  if (t.mark() > o.mark) t.close(read_through(o, t, ps), Kind::Variadic, ps);
 }
 
 Status parse_fn_args(ParseStream& in, Tree& t) {
@@ -95,7 +89,7 @@ Status parse_assoc_macro(ParseStream& ps, Tree& t, const Open& o, Kind kind) {
 
 Status parse_trait_item_const(ParseStream& ps, Tree& t, const Open& o) {
   VT_CHECK(ps.parse_keyword("const"));
-  VT_CHECK(item_detail::parse_ident_or_underscore(ps));
+  VT_CHECK(parse_ident_or_underscore(ps));
   VT_CHECK(parse_generics(ps, t));
   VT_CHECK(ps.parse_punct(":"));
   VT_CHECK(parse_type(ps, t));
@@ -136,96 +130,100 @@ Error expected_one_of(const ParseStream& ps, const TextRef& a, const TextRef& b,
 }
 
 }  // namespace
+}  // namespace item_detail
 
 Status parse_fn_arg(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   bool variadic = false;
-  VT_CHECK(parse_fn_arg_or_variadic(ps, t, o, variadic));
+  VT_CHECK(item_detail::parse_fn_arg_or_variadic(ps, t, o, variadic));
   if (variadic) return Error::spanned(ps.rest(), "unexpected variadic");
   return {};
 }
 
 Status parse_signature(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
-  eat_keyword(ps, "const");
-  eat_keyword(ps, "async");
-  if (!eat_keyword(ps, "unsafe")) eat_keyword(ps, "safe");
+  item_detail::eat_keyword(ps, "const");
+  item_detail::eat_keyword(ps, "async");
+  if (!item_detail::eat_keyword(ps, "unsafe")) item_detail::eat_keyword(ps, "safe");
   if (ps.peek_keyword("extern")) VT_CHECK(parse_abi(ps, t));
   VT_CHECK(ps.parse_keyword("fn"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   VT_TRY(args, ps.parenthesized());
-  VT_CHECK(parse_fn_args(args.content, t));
+  VT_CHECK(item_detail::parse_fn_args(args.content, t));
   VT_CHECK(parse_return_type(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
-  return close_as(o, Kind::Signature, ps, t);
+  return item_detail::close_as(o, Kind::Signature, ps, t);
 }
 
 Status parse_impl_item(ParseStream& ps, Tree& t) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
   const Token* vis_begin = ps.rest().begin();
   VT_CHECK(parse_visibility(ps, t));
   const bool inherited = ps.rest().begin() == vis_begin;
-  const bool defaultness = ps.peek_keyword("default") && !ps.peek_punct_at(1, '!') && eat_keyword(ps, "default");
-  if (peek_fn_qualifiers(ps)) {
+  const bool defaultness =
+      ps.peek_keyword("default") && !ps.peek_punct_at(1, '!') && item_detail::eat_keyword(ps, "default");
+  if (item_detail::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
     VT_CHECK(parse_block(ps, t));
-    return close_as(o, Kind::ImplItemFn, ps, t);
+    return item_detail::close_as(o, Kind::ImplItemFn, ps, t);
   }
   if (ps.peek_keyword("const")) {
     VT_CHECK(item_detail::parse_const_rest(ps, t));
-    return close_as(o, Kind::ImplItemConst, ps, t);
+    return item_detail::close_as(o, Kind::ImplItemConst, ps, t);
   }
   if (ps.peek_keyword("type")) {
     VT_CHECK(item_detail::parse_type_alias(ps, t, false));
-    return close_as(o, Kind::ImplItemType, ps, t);
+    return item_detail::close_as(o, Kind::ImplItemType, ps, t);
   }
-  if (inherited && !defaultness && peek_macro_invocation(ps)) return parse_assoc_macro(ps, t, o, Kind::ImplItemMacro);
-  return expected_one_of(ps, "fn", "const", "type");
+  if (inherited && !defaultness && item_detail::peek_macro_invocation(ps))
+    return item_detail::parse_assoc_macro(ps, t, o, Kind::ImplItemMacro);
+  return item_detail::expected_one_of(ps, "fn", "const", "type");
 }
 
 Status parse_trait_item(ParseStream& ps, Tree& t) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  if (peek_fn_qualifiers(ps)) {
+  if (item_detail::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
-    if (!eat_punct(ps, ";")) VT_CHECK(parse_block(ps, t));
-    return close_as(o, Kind::TraitItemFn, ps, t);
+    if (!item_detail::eat_punct(ps, ";")) VT_CHECK(parse_block(ps, t));
+    return item_detail::close_as(o, Kind::TraitItemFn, ps, t);
   }
-  if (ps.peek_keyword("const")) return parse_trait_item_const(ps, t, o);
+  if (ps.peek_keyword("const")) return item_detail::parse_trait_item_const(ps, t, o);
   if (ps.peek_keyword("type")) {
     VT_CHECK(item_detail::parse_type_alias(ps, t, true));
-    return close_as(o, Kind::TraitItemType, ps, t);
+    return item_detail::close_as(o, Kind::TraitItemType, ps, t);
   }
-  if (peek_macro_invocation(ps)) return parse_assoc_macro(ps, t, o, Kind::TraitItemMacro);
-  return expected_one_of(ps, "fn", "const", "type");
+  if (item_detail::peek_macro_invocation(ps)) return item_detail::parse_assoc_macro(ps, t, o, Kind::TraitItemMacro);
+  return item_detail::expected_one_of(ps, "fn", "const", "type");
 }
 
 Status parse_foreign_item(ParseStream& ps, Tree& t) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
   const Token* vis_begin = ps.rest().begin();
   VT_CHECK(parse_visibility(ps, t));
   const bool inherited = ps.rest().begin() == vis_begin;
-  if (peek_fn_qualifiers(ps)) {
+  if (item_detail::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
     VT_CHECK(ps.parse_punct(";"));
-    return close_as(o, Kind::ForeignItemFn, ps, t);
+    return item_detail::close_as(o, Kind::ForeignItemFn, ps, t);
   }
   if (ps.peek_keyword("static") ||
       ((ps.peek_keyword("safe") || ps.peek_keyword("unsafe")) && ps.peek_keyword_at(1, "static"))) {
-    return parse_foreign_static(ps, t, o);
+    return item_detail::parse_foreign_static(ps, t, o);
   }
-  if (ps.peek_keyword("type")) return parse_foreign_type(ps, t, o);
-  if (inherited && peek_macro_invocation(ps)) return parse_assoc_macro(ps, t, o, Kind::ForeignItemMacro);
-  return expected_one_of(ps, "fn", "static", "type");
+  if (ps.peek_keyword("type")) return item_detail::parse_foreign_type(ps, t, o);
+  if (inherited && item_detail::peek_macro_invocation(ps))
+    return item_detail::parse_assoc_macro(ps, t, o, Kind::ForeignItemMacro);
+  return item_detail::expected_one_of(ps, "fn", "static", "type");
 }
 
 }  // namespace vantrel::flat

@@ -1,5 +1,8 @@
 // Pieces of the item grammar that items (item.cpp) and the items of impl,
-// trait and extern blocks (item_fn.cpp) share.
+// trait and extern blocks (item_fn.cpp) share. Both files keep their
+// helpers in this namespace: a unity build puts every flat unit in one
+// translation unit, and the flat parser's anonymous namespace is the other
+// families' too.
 #pragma once
 
 #include <string_view>
