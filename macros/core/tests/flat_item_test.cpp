@@ -343,6 +343,10 @@ TEST(FlatItem, InvisibleGroupsAgree) {
       "enum E { [A], B([u8]) }",
       "impl [&S] for T {}",
       "[pub] impl S {}",
+      "impl [] for S {}",
+      "impl<T: Tr> [] for S {}",
+      "impl<T: Tr> [[]] for S {}",
+      "struct S { a: [] }",
   };
   for (const char* source : sources) {
     SCOPED_TRACE(source);

@@ -225,11 +225,11 @@ Status parse_item_macro(ParseStream& ps, Tree& t, const Open& o) {
   return close_as(o, Kind::ItemMacro, ps, t);
 }
 
-// The trait path of `impl Trait for`, from the type parsed at its place:
-// its node becomes the path's (a path from a macro_rules fragment arrives in
-// an invisible group, which is dropped).
-Status take_trait_path(Tree& t) {
-  while (t.back().kind == Kind::TypeGroup) t.truncate(t.last());
+// The trait path of `impl Trait for`, from the type parsed at its place
+// (its nodes from `first` on): its node becomes the path's (a path from a
+// macro_rules fragment arrives in an invisible group, which is dropped).
+Status take_trait_path(Tree& t, uint32_t first) {
+  while (t.size() > first + 1 && t.back().kind == Kind::TypeGroup) t.truncate(t.last());
   TokenRange ty = t.tokens(t.last());
   if (t.back().kind != Kind::TypePath || ty.begin()->is_punct('<')) return Error::spanned(ty, "expected trait path");
   t.truncate(t.last());
@@ -252,7 +252,7 @@ Status parse_impl(ParseStream& ps, Tree& t, const Open& o) {
   const uint32_t first = t.mark();
   VT_CHECK(parse_type(ps, t));
   if (ps.peek_keyword("for")) {
-    VT_CHECK(take_trait_path(t));
+    VT_CHECK(take_trait_path(t, first));
     VT_CHECK(ps.parse_keyword("for"));
     VT_CHECK(parse_type(ps, t));
   } else if (bang) {
