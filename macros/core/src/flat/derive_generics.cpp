@@ -6,7 +6,9 @@
 
 namespace vantrel::flat {
 
-namespace {
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace generics_print {
 
 // A generic parameter and the `,` the user wrote after it (null: none).
 // The projection lifetime, which the user did not write, has no node.
@@ -159,15 +161,15 @@ void collect_declared(const Tree& t, NodeId root, std::vector<std::string>& name
   }
 }
 
-}  // namespace
+}  // namespace generics_print
 
 GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause) {
   GenericsTokens out;
-  const std::vector<Param> params = params_of(t, generics);
+  const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   if (!params.empty()) {
     const TokenRange r = t.tokens(generics);
     out.params.append(r);
-    print_split(t, params, r.begin(), r.end() - 1, {}, out);
+    generics_print::print_split(t, params, r.begin(), r.end() - 1, {}, out);
   }
   if (where_clause != Tree::kNone && t.last_child(where_clause) != Tree::kNone) {
     out.where_clause.append(t.tokens(where_clause));
@@ -178,26 +180,26 @@ GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
                              const Token& ident) {
   GenericsTokens out;
-  const std::vector<Param> params = params_of(t, generics);
+  const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   const Token* lt = nullptr;
   const Token* gt = nullptr;
   if (!params.empty()) {
     lt = t.tokens(generics).begin();
     gt = t.tokens(generics).end() - 1;
   }
-  punct_or_default(out.params, "<", lt);
-  print_lifetime(out.params, lifetime);
+  generics_print::punct_or_default(out.params, "<", lt);
+  generics_print::print_lifetime(out.params, lifetime);
   if (!params.empty()) {
     syntax::print_punct(out.params, ",", syntax::Punct{});
     out.params.append(TokenRange(lt + 1, gt));
   }
-  punct_or_default(out.params, ">", gt);
+  generics_print::punct_or_default(out.params, ">", gt);
 
-  std::vector<Param> all;
+  std::vector<generics_print::Param> all;
   all.reserve(params.size() + 1);
-  all.push_back(Param{Kind::LifetimeParam, Tree::kNone, nullptr});
+  all.push_back(generics_print::Param{Kind::LifetimeParam, Tree::kNone, nullptr});
   all.insert(all.end(), params.begin(), params.end());
-  print_split(t, all, lt, gt, lifetime, out);
+  generics_print::print_split(t, all, lt, gt, lifetime, out);
 
   TokenStream& w = out.where_clause;
   if (where_clause != Tree::kNone) {
@@ -208,14 +210,14 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
   } else {
     syntax::print_keyword(w, "where", Span{});
   }
-  outlives_predicate(t, params, lifetime, ident, w);
+  generics_print::outlives_predicate(t, params, lifetime, ident, w);
   return out;
 }
 
 void determine_lifetime_name(std::string& lifetime_name, const Tree& t, NodeId generics, NodeId where_clause) {
   std::vector<std::string> names;
-  collect_declared(t, generics, names);
-  collect_declared(t, where_clause, names);
+  generics_print::collect_declared(t, generics, names);
+  generics_print::collect_declared(t, where_clause, names);
   auto clashes = [&] {
     for (const std::string& name : names) {
       if (name.starts_with(lifetime_name)) return true;

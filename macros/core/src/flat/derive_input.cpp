@@ -10,7 +10,9 @@
 
 namespace vantrel::flat {
 
-namespace {
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace input_views {
 
 bool is_fields(Kind k) { return k == Kind::FieldsNamed || k == Kind::FieldsUnnamed; }
 
@@ -177,7 +179,7 @@ Result<std::optional<TokenRange>> read_carrier(const Tree& t, NodeId attr) {
   return payload;
 }
 
-}  // namespace
+}  // namespace input_views
 
 Result<DeriveInput> parse_derive_input(TokenRange input) {
   DeriveInput in(input);
@@ -196,13 +198,13 @@ Result<DeriveInput> parse_derive_input(TokenRange input) {
   VT_CHECK(parse_item(ps, t));
   VT_CHECK(ps.expect_end());
   in.item = t.last();
-  in.kind = input_kind(t.back().kind);
-  if (in.kind != InputKind::Other) read_item(in);
+  in.kind = input_views::input_kind(t.back().kind);
+  if (in.kind != InputKind::Other) input_views::read_item(in);
   return in;
 }
 
 bool attr_is(const Tree& t, NodeId attr, std::string_view ident) {
-  const TokenRange path = t.tokens(meta_path(t, attr_meta(t, attr)));
+  const TokenRange path = t.tokens(input_views::meta_path(t, input_views::attr_meta(t, attr)));
   return path.flat_size() == 1 && path.begin()->is_ident(ident);
 }
 
@@ -210,9 +212,10 @@ Result<std::optional<size_t>> position_exact(const Tree& t, std::span<const Node
   std::optional<size_t> found;
   for (size_t i = 0; i < attrs.size(); ++i) {
     if (!attr_is(t, attrs[i], ident)) continue;
-    if (found) return spanned_attr(t, attrs[i], "duplicate #[" + std::string(ident) + "] attribute");
+    if (found) return input_views::spanned_attr(t, attrs[i], "duplicate #[" + std::string(ident) + "] attribute");
     found = i;
-    if (const Token* next = after_path(t, attrs[i])) return Error::at(next->span, "unexpected token in attribute");
+    if (const Token* next = input_views::after_path(t, attrs[i]))
+      return Error::at(next->span, "unexpected token in attribute");
   }
   return found;
 }
@@ -226,7 +229,7 @@ NodeId find_attr(const Tree& t, std::span<const NodeId> attrs, std::string_view 
 
 Result<args::Args> parse_args(const Tree& t, std::span<const NodeId> attrs) {
   if (NodeId attr = find_attr(t, attrs, "vantrel"); attr != Tree::kNone) {
-    return spanned_attr(t, attr, "duplicate #[vantrel] attribute");
+    return input_views::spanned_attr(t, attr, "duplicate #[vantrel] attribute");
   }
   NodeId first = Tree::kNone;
   NodeId second = Tree::kNone;
@@ -240,14 +243,14 @@ Result<args::Args> parse_args(const Tree& t, std::span<const NodeId> attrs) {
   }
   if (first == Tree::kNone) return Error::spanned(TokenRange(), "#[vantrel] attribute has been removed");
 
-  VT_TRY(payload, read_carrier(t, first));
+  VT_TRY(payload, input_views::read_carrier(t, first));
   if (second != Tree::kNone) {
-    VT_TRY(other, read_carrier(t, second));
+    VT_TRY(other, input_views::read_carrier(t, second));
     (void)other;
-    return spanned_attr(t, payload ? second : first, "duplicate #[pin] attribute");
+    return input_views::spanned_attr(t, payload ? second : first, "duplicate #[pin] attribute");
   }
   if (!payload) {
-    return spanned_attr(t, first, "#[pin] attribute may only be used on fields of structs or variants");
+    return input_views::spanned_attr(t, first, "#[pin] attribute may only be used on fields of structs or variants");
   }
   ParseStream input(*payload);
   VT_TRY(args, args::parse_args_payload(input));
