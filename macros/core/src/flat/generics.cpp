@@ -5,9 +5,9 @@
 
 namespace vantrel::flat {
 
-namespace {
-
-using syntax::Nest;
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace generics_parse {
 
 // Parameters of `<...>` (generics, `for<...>`) up to and with the `>`.
 Status parse_generic_param_list(ParseStream& ps, Tree& t) {
@@ -118,7 +118,7 @@ bool at_where_predicates_end(const ParseStream& ps) {
          (ps.peek_punct(":") && !ps.peek_punct("::")) || ps.peek_punct("=");
 }
 
-}  // namespace
+}  // namespace generics_parse
 
 Status parse_lifetime(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
@@ -140,17 +140,17 @@ Status parse_generic_param(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
   if (ps.peek_lifetime()) {
-    VT_CHECK(parse_lifetime_param_rest(ps, t));
+    VT_CHECK(generics_parse::parse_lifetime_param_rest(ps, t));
     t.close(o, Kind::LifetimeParam, ps);
     return {};
   }
   if (ps.peek_ident_not_keyword()) {
-    VT_CHECK(parse_type_param_rest(ps, t));
+    VT_CHECK(generics_parse::parse_type_param_rest(ps, t));
     t.close(o, Kind::TypeParam, ps);
     return {};
   }
   if (ps.peek_keyword("const")) {
-    VT_CHECK(parse_const_param_rest(ps, t));
+    VT_CHECK(generics_parse::parse_const_param_rest(ps, t));
     t.close(o, Kind::ConstParam, ps);
     return {};
   }
@@ -165,7 +165,7 @@ Status parse_generics(ParseStream& ps, Tree& t) {
   if (!ps.peek_punct("<")) return {};
   const Open o = t.open(ps);
   VT_CHECK(ps.parse_punct("<"));
-  VT_CHECK(parse_generic_param_list(ps, t));
+  VT_CHECK(generics_parse::parse_generic_param_list(ps, t));
   t.close(o, Kind::Generics, ps);
   return {};
 }
@@ -174,7 +174,7 @@ Status parse_bound_lifetimes(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(ps.parse_keyword("for"));
   VT_CHECK(ps.parse_punct("<"));
-  VT_CHECK(parse_generic_param_list(ps, t));
+  VT_CHECK(generics_parse::parse_generic_param_list(ps, t));
   t.close(o, Kind::BoundLifetimes, ps);
   return {};
 }
@@ -185,24 +185,24 @@ Status parse_opt_bound_lifetimes(ParseStream& ps, Tree& t) {
 }
 
 Status parse_type_param_bound(ParseStream& ps, Tree& t) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   if (ps.peek_lifetime()) return parse_lifetime(ps, t);
-  if (ps.peek_keyword("use") && ps.peek_punct_at(1, '<')) return parse_precise_capture(ps, t);
+  if (ps.peek_keyword("use") && ps.peek_punct_at(1, '<')) return generics_parse::parse_precise_capture(ps, t);
   const Open o = t.open(ps);
   if (ps.peek_group(Delimiter::Parenthesis)) {
     VT_TRY(g, ps.parenthesized());
-    VT_CHECK(parse_trait_bound_parts(g.content, t));
+    VT_CHECK(generics_parse::parse_trait_bound_parts(g.content, t));
     VT_CHECK(g.content.expect_end());
   } else {
-    VT_CHECK(parse_trait_bound_parts(ps, t));
+    VT_CHECK(generics_parse::parse_trait_bound_parts(ps, t));
   }
   t.close(o, Kind::TraitBound, ps);
   return {};
 }
 
 Status parse_bounds(ParseStream& ps, Tree& t, bool allow_plus) {
-  while (peek_type_param_bound(ps)) {
+  while (generics_parse::peek_type_param_bound(ps)) {
     VT_CHECK(parse_type_param_bound(ps, t));
     if (!allow_plus || !ps.peek_punct("+")) break;
     VT_CHECK(ps.parse_punct("+"));
@@ -211,7 +211,7 @@ Status parse_bounds(ParseStream& ps, Tree& t, bool allow_plus) {
 }
 
 Status parse_where_predicate(ParseStream& ps, Tree& t) {
-  if (ps.peek_lifetime() && ps.peek_punct_at(2, ':')) return parse_predicate_lifetime(ps, t);
+  if (ps.peek_lifetime() && ps.peek_punct_at(2, ':')) return generics_parse::parse_predicate_lifetime(ps, t);
   const Open o = t.open(ps);
   VT_CHECK(parse_opt_bound_lifetimes(ps, t));
   VT_CHECK(parse_type(ps, t));
@@ -225,7 +225,7 @@ Status parse_where_clause(ParseStream& ps, Tree& t) {
   if (!ps.peek_keyword("where")) return {};
   const Open o = t.open(ps);
   VT_CHECK(ps.parse_keyword("where"));
-  while (!at_where_predicates_end(ps)) {
+  while (!generics_parse::at_where_predicates_end(ps)) {
     VT_CHECK(parse_where_predicate(ps, t));
     if (!ps.peek_punct(",")) break;
     VT_CHECK(ps.parse_punct(","));

@@ -5,9 +5,9 @@
 
 namespace vantrel::flat {
 
-namespace {
-
-using syntax::Nest;
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace path_parse {
 
 bool peek_path_segment_keyword(const ParseStream& ps) {
   return ps.peek_keyword("self") || ps.peek_keyword("Self") || ps.peek_keyword("super") || ps.peek_keyword("crate");
@@ -134,7 +134,7 @@ Status parse_binding(ParseStream& ps, Tree& t, const Open& o) {
   return {};
 }
 
-}  // namespace
+}  // namespace path_parse
 
 Status parse_angle_bracketed(ParseStream& ps, Tree& t, bool turbofish) {
   const Open o = t.open(ps);
@@ -151,7 +151,7 @@ Status parse_angle_bracketed(ParseStream& ps, Tree& t, bool turbofish) {
 }
 
 Status parse_generic_argument(ParseStream& ps, Tree& t) {
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   if (ps.peek_lifetime() && !ps.peek_punct_at(2, '+')) return parse_lifetime(ps, t);
   const Open o = t.open(ps);
@@ -165,7 +165,7 @@ Status parse_generic_argument(ParseStream& ps, Tree& t) {
   VT_CHECK(parse_type(ps, t));
   const bool binding = (ps.peek_punct("=") && !ps.peek_punct("==") && !ps.peek_punct("=>")) ||
                        (ps.peek_punct(":") && !ps.peek_punct("::"));
-  if (binding && is_binding_head(t)) return parse_binding(ps, t, o);
+  if (binding && path_parse::is_binding_head(t)) return path_parse::parse_binding(ps, t, o);
   t.close(o, Kind::GenericArgument, ps);
   return {};
 }
@@ -179,13 +179,15 @@ Status parse_return_type(ParseStream& ps, Tree& t, bool allow_plus) {
   return {};
 }
 
-Status parse_path(ParseStream& ps, Tree& t, PathStyle style) { return parse_path_with(ps, t, style, false); }
+Status parse_path(ParseStream& ps, Tree& t, PathStyle style) {
+  return path_parse::parse_path_with(ps, t, style, false);
+}
 
-Status parse_meta_path(ParseStream& ps, Tree& t) { return parse_path_with(ps, t, PathStyle::Mod, true); }
+Status parse_meta_path(ParseStream& ps, Tree& t) { return path_parse::parse_path_with(ps, t, PathStyle::Mod, true); }
 
 Status parse_qpath(ParseStream& ps, Tree& t, PathStyle style) {
   if (!ps.peek_punct("<")) return parse_path(ps, t, style);
-  Nest nest(ps);
+  syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Open q = t.open(ps);
   VT_CHECK(ps.parse_punct("<"));
@@ -198,7 +200,7 @@ Status parse_qpath(ParseStream& ps, Tree& t, PathStyle style) {
   t.close(q, Kind::QSelf, ps);
   const Open p = t.open(ps);
   VT_CHECK(ps.parse_punct("::"));
-  VT_CHECK(parse_path_segments(ps, t, style, false));
+  VT_CHECK(path_parse::parse_path_segments(ps, t, style, false));
   t.close(p, Kind::Path, ps);
   return {};
 }
@@ -223,7 +225,7 @@ Status parse_const_argument(ParseStream& ps, Tree& t, bool allow_path) {
     t.close(o, Kind::ExprUnary, ps);
     return {};
   }
-  return parse_literal_expr(ps, t);
+  return path_parse::parse_literal_expr(ps, t);
 }
 
 }  // namespace vantrel::flat
