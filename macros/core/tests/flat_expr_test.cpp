@@ -1,0 +1,312 @@
+// The flat expression parser against the value-tree parser: every form,
+// every error and its tokens, and each entry point of the family.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "flat/parse.h"
+#include "support/flat_agree.h"
+#include "syntax/expr_internal.h"
+
+namespace vantrel {
+namespace {
+
+using flat::Tree;
+using syntax::ParseStream;
+
+enum class Via { Expr, NoStruct, Early, Continue, Block, Member, MacroPath, BlockStmts };
+
+::testing::AssertionResult agree_via(Via via, std::string_view source) {
+  switch (via) {
+    case Via::Expr: return test::agree(source, syntax::parse_expr, flat::parse_expr);
+    case Via::NoStruct: return test::agree(source, syntax::parse_expr_no_struct, flat::parse_expr_no_struct);
+    case Via::Early:
+      // Statement position, after the statement's outer attributes.
+      return test::agree(
+          source,
+          [](ParseStream& ps) -> Result<syntax::Expr> {
+            VT_TRY(attrs, syntax::parse_outer_attrs(ps));
+            syntax::detail::Cx cx;
+            return syntax::detail::parse_expr_early(ps, std::move(attrs), cx);
+          },
+          [](ParseStream& ps, Tree& t) -> Status {
+            const flat::Open o = t.open(ps);
+            VT_CHECK(flat::parse_outer_attrs(ps, t));
+            flat::Cx cx;
+            return flat::parse_expr_early(ps, t, o, cx);
+          });
+    case Via::Continue:
+      // A macro invocation continued by postfix and binary operators.
+      return test::agree(
+          source,
+          [](ParseStream& ps) -> Result<syntax::Expr> {
+            VT_TRY(mac, syntax::parse_macro(ps));
+            syntax::detail::Cx cx;
+            return syntax::detail::continue_expr(ps, syntax::Expr{syntax::ExprMacro{{}, std::move(mac)}}, 1, cx);
+          },
+          [](ParseStream& ps, Tree& t) -> Status {
+            const flat::Open o = t.open(ps);
+            VT_CHECK(flat::parse_macro(ps, t));
+            t.close(o, flat::Kind::ExprMacro, ps);
+            flat::Cx cx;
+            return flat::continue_expr(ps, t, t.last(), 1, cx);
+          });
+    case Via::Block:
+      return test::agree(source, syntax::parse_block, [](ParseStream& ps, Tree& t) {
+        flat::Cx cx;
+        return flat::parse_block_cx(ps, t, cx);
+      });
+    case Via::Member: return test::agree(source, syntax::parse_member, flat::parse_member);
+    case Via::MacroPath: return test::agree(source, syntax::detail::parse_macro_path, flat::parse_macro_path);
+    case Via::BlockStmts: return test::agree(source, syntax::parse_block_stmts, flat::parse_block_stmts);
+  }
+  return ::testing::AssertionFailure() << "unknown entry";
+}
+
+struct Case {
+  Via via;
+  std::string_view source;
+};
+
+const Case kCases[] = {
+    // Precedence, associativity, chaining rules.
+    {Via::Expr, "a + b * c - d / e % f"},
+    {Via::Expr, "a - b - c"},
+    {Via::Expr, "a || b && c | d ^ e & f << g >> h"},
+    {Via::Expr, "a < b && c >= d || e == f && g != h && i <= j"},
+    {Via::Expr, "a = b = c"},
+    {Via::Expr, "a += b -= c"},
+    {Via::Expr, "a >> b >>= c"},
+    {Via::Expr, "a <<= b | c"},
+    {Via::Expr, "a = b || c"},
+    {Via::Expr, "x = y == z"},
+    {Via::Expr, "a == b..c"},
+    {Via::Expr, "a..b == c"},
+    {Via::Expr, "a..b = c"},
+    {Via::Expr, "x = a..b"},
+    {Via::Expr, "a + 1..b * 2"},
+    {Via::Expr, "a.."},
+    {Via::Expr, "a..=b"},
+    {Via::Expr, "a...b"},
+    {Via::Expr, ".."},
+    {Via::Expr, "..b"},
+    {Via::Expr, "..=b"},
+    {Via::Expr, "f(..)"},
+    {Via::Expr, "|| .."},
+    {Via::Expr, "a || return"},
+    {Via::Expr, "a as u8 + b"},
+    {Via::Expr, "a as u8 == b"},
+    {Via::Expr, "&a as *const u8 as usize"},
+    {Via::Expr, "(b as [u8; (c as [u8; a]).f]).g"},
+    {Via::Expr, "a + b as u8"},
+    {Via::Expr, "-a as u8"},
+    // Prefix and postfix forms.
+    {Via::Expr, "!a == b"},
+    {Via::Expr, "&&x"},
+    {Via::Expr, "&mut x[0]"},
+    {Via::Expr, "&raw const x"},
+    {Via::Expr, "&raw mut x.f"},
+    {Via::Expr, "&raw"},
+    {Via::Expr, "a & &b"},
+    {Via::Expr, "a && &b"},
+    {Via::Expr, "a - -b"},
+    {Via::Expr, "*a.b"},
+    {Via::Expr, "-x.y()"},
+    {Via::Expr, "box x.f()"},
+    {Via::Expr, "#[a] box x"},
+    {Via::Expr, "a.b.c()"},
+    {Via::Expr, "a[b][c]"},
+    {Via::Expr, "f(a)(b)"},
+    {Via::Expr, "f(a, b,)"},
+    {Via::Expr, "x?.y.await?"},
+    {Via::Expr, "x.0"},
+    {Via::Expr, "x.0.1"},
+    {Via::Expr, "x.0.1.2"},
+    {Via::Expr, "a.0.f(x.1)"},
+    {Via::Expr, "x.f::<T>(a, b)"},
+    {Via::Expr, "x.f::<Vec<u8>, { N }>()"},
+    {Via::Expr, "x.try.dyn"},
+    // Attributes belong to the outermost node of their operand.
+    {Via::Expr, "#[a] x + y"},
+    {Via::Expr, "#[a] #[b] -x"},
+    {Via::Expr, "#[a] x.f().g"},
+    {Via::Expr, "#[a] ..b"},
+    {Via::Expr, "f(#[a] x, #[b = 1] y?)"},
+    {Via::Expr, "#[a] if x {} else {}.f()"},
+    // Every primary form.
+    {Via::Expr, "1"},
+    {Via::Expr, "\"s\""},
+    {Via::Expr, "true"},
+    {Via::Expr, "b'a'"},
+    {Via::Expr, "1.5e3f64"},
+    {Via::Expr, "-1"},
+    {Via::Expr, "()"},
+    {Via::Expr, "(a,)"},
+    {Via::Expr, "(a, b)"},
+    {Via::Expr, "((a))"},
+    {Via::Expr, "[]"},
+    {Via::Expr, "[a]"},
+    {Via::Expr, "[a, b,]"},
+    {Via::Expr, "[0; 4]"},
+    {Via::Expr, "a::b::<T>::c"},
+    {Via::Expr, "<T as Tr>::f()"},
+    {Via::Expr, "<T>::f"},
+    {Via::Expr, "::std::x"},
+    {Via::Expr, "Self::new()"},
+    {Via::Expr, "self.a"},
+    {Via::Expr, "r#match"},
+    {Via::Expr, "a::b::c::d::e::f::g::h::i::j::k::l::m::n::<Vec<Option<u8>>>"},
+    {Via::Expr, "m!(a)"},
+    {Via::Expr, "m![a]"},
+    {Via::Expr, "m! { a }"},
+    {Via::Expr, "a::m!(x).f()"},
+    {Via::Expr, "try!(x)"},
+    {Via::Expr, "{ a; b }"},
+    {Via::Expr, "{ #![inner] let a = 1; let b = 2; a }"},
+    {Via::Expr, "unsafe { x }"},
+    {Via::Expr, "const { 1 }"},
+    {Via::Expr, "async { 1 }"},
+    {Via::Expr, "async move { 1 }"},
+    {Via::Expr, "async |x| x"},
+    {Via::Expr, "async move || 1"},
+    {Via::Expr, "async"},
+    {Via::Expr, "try"},
+    {Via::Expr, "await"},
+    {Via::Expr, "async + try * await"},
+    {Via::Expr, "dyn(await)"},
+    {Via::Expr, "try::f(async)"},
+    {Via::Expr, "try { x? }"},
+    {Via::Expr, "'a: { break 'a 1 }"},
+    {Via::Expr, "'a: loop { continue 'a }"},
+    {Via::Expr, "'b: while c {}"},
+    {Via::Expr, "'c: for x in y {}"},
+    {Via::Expr, "loop {}"},
+    {Via::Expr, "continue"},
+    {Via::Expr, "break"},
+    {Via::Expr, "break 'a x = y"},
+    {Via::Expr, "return"},
+    {Via::Expr, "return a + b"},
+    {Via::Expr, "yield x"},
+    {Via::Expr, "become f(x)"},
+    {Via::Expr, "_"},
+    {Via::Expr, "_ = f()"},
+    {Via::Expr, "S { a, b: 1, ..base }"},
+    {Via::Expr, "S { #[c] a, #[d] b: 1 }"},
+    {Via::Expr, "S { 0: x, 1: y }"},
+    {Via::Expr, "S { a, .. }"},
+    {Via::Expr, "<S as T>::A { x }"},
+    {Via::Expr, "x == S {}"},
+    // Control flow and closures.
+    {Via::Expr, "if a { b } else if c { d } else { e }"},
+    {Via::Expr, "if S {} else {}"},
+    {Via::Expr, "if let Some(x) = y && z {}"},
+    {Via::Expr, "if (S {}) == x {}"},
+    {Via::Expr, "if f(S {}) {}"},
+    {Via::Expr, "if x.any(|y| y == S {}) {}"},
+    {Via::Expr, "let Some(x) = y && z"},
+    {Via::Expr, "let a = b == c && let d = e"},
+    {Via::Expr, "while let Some(x) = it.next() { f(x) }"},
+    {Via::Expr, "while x {}"},
+    {Via::Expr, "for a in b {}"},
+    {Via::Expr, "for i in 0.. {}"},
+    {Via::Expr, "match s {}"},
+    {Via::Expr, "match x { #![attr] #[a] A => m! {}, }"},
+    {Via::Expr, "match x { A => 1, B => 2 }"},
+    {Via::Expr, "match x { A => if a {} else {} B => loop {} }"},
+    {Via::Expr, "match x { A => {} -1 => 2 }"},
+    {Via::Expr, "match x { A => {} B => 1, }"},
+    {Via::Expr, "match x { A => {}.f(), B => 2 }"},
+    {Via::Expr, "match x { A | B if c => {}, | C => () }"},
+    {Via::Expr, "match x { S { a, .. } => a, _ => 0 }"},
+    {Via::Expr, "|x| x + 1"},
+    {Via::Expr, "|x| a = x"},
+    {Via::Expr, "|&(a, b)| a"},
+    {Via::Expr, "move |a, b: u8,| a"},
+    {Via::Expr, "|#[a] x, #[b] y: u8| x"},
+    {Via::Expr, "for<'a> async move |x: &'a u8| -> &'a u8 { x }"},
+    {Via::Expr, "static || 1"},
+    {Via::Expr, "const async || 1"},
+    // Errors and their tokens.
+    {Via::Expr, ""},
+    {Via::Expr, "a +"},
+    {Via::Expr, "fn"},
+    {Via::Expr, "f(a,, b)"},
+    {Via::Expr, "(a b)"},
+    {Via::Expr, "a < b > c"},
+    {Via::Expr, "a == b != c"},
+    {Via::Expr, "a..b..c"},
+    {Via::Expr, "x."},
+    {Via::Expr, "(x.)"},
+    {Via::Expr, "x.fn"},
+    {Via::Expr, "x.1e3"},
+    {Via::Expr, "x.1234567890"},
+    {Via::Expr, "x as usize < y"},
+    {Via::Expr, "x as u8 << 2"},
+    {Via::Expr, "x as a::b < c"},
+    {Via::Expr, "x as u8.f()"},
+    {Via::Expr, "x as u8.await"},
+    {Via::Expr, "x as u8.0"},
+    {Via::Expr, "x as u8[0]"},
+    {Via::Expr, "x as T?"},
+    {Via::Expr, "x as (u8)(1)"},
+    {Via::Expr, "if x {} else y"},
+    {Via::Expr, "if x y"},
+    {Via::Expr, "'a: x"},
+    {Via::Expr, "match x { A => 1 B => 2 }"},
+    {Via::Expr, "match x { A 1 }"},
+    {Via::Expr, "S { 0 }"},
+    {Via::Expr, "S { a b }"},
+    {Via::Expr, "S { ..a, b }"},
+    {Via::Expr, "|x| -> u8 x"},
+    {Via::Expr, "[a; b c]"},
+    {Via::Expr, "x[a b]"},
+    {Via::Expr, "x.f::<T>"},
+    {Via::Expr, "&raw const"},
+    {Via::Expr, "for x y {}"},
+    {Via::Expr, "|a b| a"},
+    {Via::Expr, "a = b c"},
+    {Via::Expr, "unsafe x"},
+    {Via::Expr, "box"},
+    {Via::Expr, "become"},
+    {Via::Expr, "#[a] #"},
+    // Conditions: no struct literal at the top level.
+    {Via::NoStruct, "x == S"},
+    {Via::NoStruct, "S { a }"},
+    {Via::NoStruct, "a..{}"},
+    {Via::NoStruct, "return {}"},
+    {Via::NoStruct, "(S { a })"},
+    // Statement position: a block-like expression ends unless `.` or `?`
+    // continues it.
+    {Via::Early, "#[a] match x {}.f() + 1"},
+    {Via::Early, "#[a] if x {} else {}"},
+    {Via::Early, "#[a] x + 1"},
+    {Via::Early, "{ 1 }?"},
+    {Via::Early, "'a: loop {}"},
+    {Via::Early, "unsafe {}.f"},
+    {Via::Early, "for x in y {}"},
+    // A macro invocation continued.
+    {Via::Continue, "m!(x).f() + 1"},
+    {Via::Continue, "m![a][0] * b"},
+    {Via::Continue, "m!{}?"},
+    {Via::Continue, "m!() as u8 < 1"},
+    // Blocks, members, macro paths.
+    {Via::Block, "{ #![a] x; y }"},
+    {Via::Block, "{}"},
+    {Via::Block, "x"},
+    {Via::Member, "a"},
+    {Via::Member, "0"},
+    {Via::Member, "1e3"},
+    {Via::Member, "fn"},
+    {Via::Member, "+"},
+    {Via::MacroPath, "try"},
+    {Via::MacroPath, "::a::b"},
+    // Statements recorded one by one keep their own descendants.
+    {Via::BlockStmts, "let q = 1; let r = 2;"},
+};
+
+TEST(FlatExpr, AgreesWithTheValueParser) {
+  for (const Case& c : kCases) EXPECT_TRUE(agree_via(c.via, c.source)) << c.source;
+}
+
+}  // namespace
+}  // namespace vantrel
