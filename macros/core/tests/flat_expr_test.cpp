@@ -2,6 +2,7 @@
 // every error and its tokens, and each entry point of the family.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "flat/parse.h"
@@ -156,6 +157,16 @@ const Case kCases[] = {
     {Via::Expr, "self.a"},
     {Via::Expr, "r#match"},
     {Via::Expr, "a::b::c::d::e::f::g::h::i::j::k::l::m::n::<Vec<Option<u8>>>"},
+    {Via::Expr, "self::a::b"},
+    {Via::Expr, "crate::a::m!()"},
+    {Via::Expr, "super::S { a }"},
+    {Via::Expr, "r#fn::r#struct"},
+    {Via::Expr, "a::b::<u8>::c"},
+    {Via::Expr, "async::try::dyn"},
+    {Via::Expr, "a::"},
+    {Via::Expr, "::"},
+    {Via::Expr, "a::fn"},
+    {Via::Expr, "a::b::<"},
     {Via::Expr, "m!(a)"},
     {Via::Expr, "m![a]"},
     {Via::Expr, "m! { a }"},
@@ -306,6 +317,39 @@ const Case kCases[] = {
 
 TEST(FlatExpr, AgreesWithTheValueParser) {
   for (const Case& c : kCases) EXPECT_TRUE(agree_via(c.via, c.source)) << c.source;
+}
+
+// Expressions handed over by macro_rules in invisible groups: `$e * 2` is
+// a group operand, `$t::new()` is read through, `$e.f` and `$e + 1` after
+// the group go on as usual.
+TEST(FlatExpr, InvisibleGroupsAgree) {
+  auto grouped = [](TokenStream& ts, auto&& inner) {
+    const size_t g = ts.open_group(Delimiter::None, Span{900});
+    inner(ts);
+    ts.close_group(g);
+  };
+  TokenStream operand, type, field;
+  grouped(operand,
+          [](TokenStream& ts) { ts.ident("a", Span{1}).punct('+', Spacing::Alone, Span{2}).ident("b", Span{3}); });
+  operand.punct('*', Spacing::Alone, Span{4}).literal("2", Span{5});
+  grouped(type, [](TokenStream& ts) { ts.ident("Vec", Span{1}); });
+  type.puncts("::", Span{2}).ident("new", Span{3}).group(Delimiter::Parenthesis, TokenRange(), Span{4});
+  grouped(field, [](TokenStream& ts) { ts.ident("x", Span{1}); });
+  field.punct('.', Spacing::Alone, Span{2})
+      .ident("f", Span{3})
+      .punct('+', Spacing::Alone, Span{4})
+      .literal("1", Span{5});
+  for (const TokenStream* ts : {&operand, &type, &field}) {
+    ParseStream vps(ts->range());
+    auto v = syntax::parse_expr(vps);
+    ASSERT_TRUE(v.ok()) << v.error().message;
+    Tree tree(ts->range());
+    ParseStream fps(ts->range());
+    const Status f = flat::parse_expr(fps, tree);
+    ASSERT_TRUE(f.ok()) << f.error().message;
+    EXPECT_TRUE(fps.is_empty());
+    for (const std::string& d : flat::differences(flat::record(v.value()), tree)) ADD_FAILURE() << d;
+  }
 }
 
 }  // namespace

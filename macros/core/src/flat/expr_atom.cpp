@@ -357,12 +357,52 @@ Status struct_expr(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) 
   return {};
 }
 
+// An identifier the paths family takes as a segment without complaint.
+bool plain_segment(const Token& tok) {
+  return tok.is_ident() &&
+         (tok.raw || !syntax::is_keyword(tok.text) || syntax::is_edition_keyword(tok.text) || tok.is_ident("self") ||
+          tok.is_ident("Self") || tok.is_ident("super") || tok.is_ident("crate"));
+}
+
+bool colon2_at(const Token* p, const Token* end) {
+  return end - p >= 2 && p[0].is_punct(':') && p[0].spacing == Spacing::Joint && p[1].is_punct(':');
+}
+
+// The common path `a::b::c` of plain identifiers, parsed here as the paths
+// family parses it; false (nothing parsed) for a path with generic
+// arguments, an error, or tokens in invisible groups.
+bool plain_path(ParseStream& ps, Tree& t) {
+  const Open o = t.open(ps);
+  const Token* p = o.begin;
+  const Token* end = ps.rest().end();
+  if (p != end && p->is_group(Delimiter::None)) return false;
+  if (colon2_at(p, end)) p += 2;
+  for (;;) {
+    if (p == end || !plain_segment(*p)) break;
+    t.leaf(Kind::PathSegment, p, p + 1);
+    ++p;
+    if (p != end && p->is_group(Delimiter::None)) break;
+    if (!colon2_at(p, end)) {
+      ps = ps.at(p);
+      t.close(o, Kind::Path, ps);
+      return true;
+    }
+    p += 2;
+  }
+  t.truncate(o.mark);
+  return false;
+}
+
 // A path, then a macro invocation, a struct literal or the plain path.
 Status path_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
-  const Open o = t.open(ps);
+  // A path whose start is read through an invisible group (`$t::new()`)
+  // starts inside it.
+  const Token* start = ps.rest().begin();
+  const Token* first = ps.peek_token();
+  const Open o{t.mark(), first ? first : start};
   const bool qself = ps.peek_punct("<");
-  VT_CHECK(parse_qpath(ps, t, PathStyle::Expr));
-  const size_t n = ps.rest().begin() - o.begin;
+  if (qself || !plain_path(ps, t)) VT_CHECK(parse_qpath(ps, t, PathStyle::Expr));
+  const size_t n = ps.rest().begin() - start;
   const uint32_t d = n > kMeasureAbove ? measure(t, o.mark, t.mark()) + 1 : static_cast<uint32_t>(n);
   if (!qself && ps.peek_punct("!") && !ps.peek_punct("!=")) {
     VT_CHECK(parse_macro_after_path(ps, t, o));
