@@ -1,9 +1,12 @@
 // The flat expression parser against the value-tree parser: every form,
 // every error and its tokens, and each entry point of the family.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flat/parse.h"
 #include "support/flat_agree.h"
@@ -349,6 +352,88 @@ TEST(FlatExpr, InvisibleGroupsAgree) {
     ASSERT_TRUE(f.ok()) << f.error().message;
     EXPECT_TRUE(fps.is_empty());
     for (const std::string& d : flat::differences(flat::record(v.value()), tree)) ADD_FAILURE() << d;
+  }
+}
+
+// Runs `f` on a thread with an 8 MiB stack, as rustc gives a proc macro
+// (scaled as the frames are under sanitizers).
+void on_small_stack(const std::function<void()>& f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, (size_t{8} << 20) * syntax::kFrameScale);
+  pthread_t th;
+  auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&th, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(th, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// Input nested 20,000 deep is refused by both parsers on the same token;
+// chains of 20,000 links (loops, not nesting) parse in both, the flat
+// tree's root covering every token.
+TEST(FlatExpr, DeepInputIsRefusedAlikeAndLongChainsParse) {
+  constexpr unsigned kDeep = 20000;
+  std::vector<TokenStream> inputs;
+  TokenStream parens;
+  std::vector<size_t> open;
+  for (unsigned i = 0; i < kDeep; ++i) open.push_back(parens.open_group(Delimiter::Parenthesis));
+  parens.ident("a");
+  for (; !open.empty(); open.pop_back()) parens.close_group(open.back());
+  inputs.push_back(std::move(parens));
+  // Prefix forms and right-associative operators nest; the rest chain.
+  using Add = void (*)(TokenStream&);
+  const Add none = [](TokenStream&) {};
+  const struct {
+    Add before;
+    const char* atom;
+    Add after;
+  } shapes[] = {
+      {[](TokenStream& ts) { ts.punct('-', Spacing::Alone); }, "a", none},
+      {[](TokenStream& ts) { ts.punct('&', Spacing::Alone).ident("mut"); }, "a", none},
+      {[](TokenStream& ts) { ts.ident("box"); }, "a", none},
+      {[](TokenStream& ts) { ts.puncts("||"); }, "a", none},
+      {[](TokenStream& ts) { ts.ident("return"); }, "a", none},
+      {[](TokenStream& ts) { ts.ident("a").punct('=', Spacing::Alone); }, "a", none},
+      {[](TokenStream& ts) { ts.ident("a").puncts("+="); }, "a", none},
+      {none, "a", [](TokenStream& ts) { ts.punct('+', Spacing::Alone).ident("a"); }},
+      {none, "a", [](TokenStream& ts) { ts.punct('.', Spacing::Alone).ident("f"); }},
+      {none, "a", [](TokenStream& ts) { ts.ident("as").ident("u8"); }},
+      {none, "f", [](TokenStream& ts) { ts.group(Delimiter::Parenthesis, TokenRange()); }},
+      {none, "x", [](TokenStream& ts) { ts.punct('?', Spacing::Alone); }},
+  };
+  for (const auto& shape : shapes) {
+    TokenStream ts;
+    for (unsigned i = 0; i < kDeep; ++i) shape.before(ts);
+    ts.ident(shape.atom);
+    for (unsigned i = 0; i < kDeep; ++i) shape.after(ts);
+    inputs.push_back(std::move(ts));
+  }
+  TokenStream ifs;
+  ifs.ident("if").ident("a").group(Delimiter::Brace, TokenRange());
+  for (unsigned i = 0; i < kDeep; ++i) ifs.ident("else").ident("if").ident("a").group(Delimiter::Brace, TokenRange());
+  inputs.push_back(std::move(ifs));
+  for (const TokenStream& in : inputs) {
+    on_small_stack([&] {
+      ParseStream vps(in.range());
+      auto v = syntax::parse_expr(vps);
+      Tree tree(in.range());
+      ParseStream fps(in.range());
+      const Status f = flat::parse_expr(fps, tree);
+      ASSERT_EQ(v.ok(), f.ok()) << (f.ok() ? v.error().message : f.error().message);
+      if (!v.ok()) {
+        EXPECT_EQ(f.error().message, "nesting too deep");
+        EXPECT_EQ(f.error().message, v.error().message);
+        EXPECT_EQ(f.error().start.id, v.error().start.id);
+        return;
+      }
+      EXPECT_TRUE(fps.is_empty());
+      ASSERT_EQ(tree.roots().size(), 1u);
+      EXPECT_EQ(tree.tokens(tree.last()).flat_size(), in.flat_size());
+      EXPECT_GT(tree.size(), kDeep);
+    });
   }
 }
 
