@@ -357,6 +357,16 @@ Status struct_expr(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) 
   return {};
 }
 
+// `!` and the delimited tokens of a macro invocation whose path (of any
+// style, `a::<T>!()` included) was parsed from `o`.
+Status macro_after_path(ParseStream& ps, Tree& t, const Open& o) {
+  VT_CHECK(ps.parse_punct("!"));
+  VT_CHECK(ps.parse_any_group());
+  t.close(o, Kind::Macro, ps);
+  t.close(o, Kind::ExprMacro, ps);
+  return {};
+}
+
 // An identifier the paths family takes as a segment without complaint.
 bool plain_segment(const Token& tok) {
   return tok.is_ident() &&
@@ -405,10 +415,8 @@ Status path_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   const size_t n = ps.rest().begin() - start;
   const uint32_t d = n > kMeasureAbove ? measure(t, o.mark, t.mark()) + 1 : static_cast<uint32_t>(n);
   if (!qself && ps.peek_punct("!") && !ps.peek_punct("!=")) {
-    VT_CHECK(parse_macro_after_path(ps, t, o));
     cx.depth = d;
-    t.close(o, Kind::ExprMacro, ps);
-    return {};
+    return macro_after_path(ps, t, o);
   }
   if (allow_struct && ps.peek_group(Delimiter::Brace)) return struct_expr(ps, t, o, d, cx);
   cx.depth = d;
@@ -509,9 +517,7 @@ Status group_atom(ParseStream& ps, Tree& t, const Token* tok, Cx& cx) {
 Status try_macro(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_macro_path(ps, t));
-  VT_CHECK(parse_macro_after_path(ps, t, o));
-  t.close(o, Kind::ExprMacro, ps);
-  return {};
+  return macro_after_path(ps, t, o);
 }
 
 // Expressions a keyword starts, other than control flow.
