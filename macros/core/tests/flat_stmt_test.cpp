@@ -103,10 +103,105 @@ const Case kCases[] = {
     {Form::Macro, "m!x"},
     {Form::Macro, "m::!()"},
     {Form::Macro, "fn!()"},
+    // Statements of every kind and the block-like rule.
+    {Form::Block, "{}"},
+    {Form::Block, "{ let x; let x: u8 = 1; let (a, b) = t; let A | B = x; }"},
+    {Form::Block, "{ let Some(x) = y else { return }; #[a] let x = 1; let ::a = b; let x: ::a::B; }"},
+    {Form::Block, "{ let x = a == b; let y: T = z else { loop {} }; let x = |a| a; }"},
+    {Form::Block, "{ fn f() {} struct S; use a::b; impl S {} }"},
+    {Form::Block, "{ const X: u8 = 1; static S: u8 = 1; unsafe fn f() {} async fn g() {} }"},
+    {Form::Block, "{ mod m {} trait T {} type A = B; extern \"C\" {} pub fn f() {} #[a] enum E {} }"},
+    {Form::Block, "{ union U { a: u8 } macro_rules! m { () => {} } }"},
+    {Form::Block, "{ m!(x); m! { x } m![x] }"},
+    {Form::Block, "{ try!(x); a::m!(y); ::a::m!{} self::m!(); #[a] m!(); #[a] m! {} }"},
+    {Form::Block, "{ m![x].len(); m!(x) + 1 }"},
+    {Form::Block, "{ m! {}.f() }"},
+    {Form::Block, "{ m! {}? ; m! {}..; m! {} - 1 }"},
+    {Form::Block, "{ m! != x; m!= x; }"},
+    {Form::Block, "{ unsafe { x } const { 1 }; async {}; async move {}; static || 1; }"},
+    {Form::Block, "{ const async {}; static async || 1; const move || 1; const || 1; unsafe fn f() {} }"},
+    {Form::Block, "{ if a {} b }"},
+    {Form::Block, "{ if a {} else {} match x {} loop {} while a {} for x in y {} 'a: {} z }"},
+    {Form::Block, "{ {} - 1 }"},
+    {Form::Block, "{ match x {}.f(); }"},
+    {Form::Block, "{ x; y }"},
+    {Form::Block, "{ ; ; x }"},
+    {Form::Block, "{ #[a] x + y; }"},
+    {Form::Block, "{ union.x = 1; union }"},
+    {Form::Block, "{ #![allow(x)] #![doc = \"a\"] a }"},
+    {Form::Block, "{ async fn f() {} async move {}.await; try {} }"},
+    {Form::Block, "{ r#try!(x); r#async::m!(); dyn!(); }"},
+    {Form::Block, "{ #[a] #[b = 1] fn f() { let x = { let y = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]; y }; } }"},
+    {Form::Block, "{ let x: Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>>>>>> = v; }"},
+    {Form::Block, "{ m!(a b c d e f g h i j k l m n o p q r s t u v w x y z).f(); }"},
+    {Form::Stmt, "let x: u8 = 1 else { return };"},
+    {Form::Stmt, "m!(x).f();"},
+    {Form::Stmt, "#[a] m!(x).f();"},
+    {Form::Stmt, "#[a] m!(x)"},
+    {Form::Stmt, ";"},
+    {Form::Stmt, "x"},
+    {Form::Stmt, "#[a] fn f() {}"},
+    {Form::BlockStmts, "let a = 1; fn f() {} a"},
+    {Form::BlockStmts, ""},
+    // Errors.
+    {Form::Block, "{ a b }"},
+    {Form::Block, "{ m!(x) y }"},
+    {Form::Block, "{ m![x] + 1 y }"},
+    {Form::Block, "{ let x = 1 }"},
+    {Form::Block, "{ let }"},
+    {Form::Block, "{ let x = ; }"},
+    {Form::Block, "{ let x = y else z; }"},
+    {Form::Block, "{ let x: = 1; }"},
+    {Form::Block, "{ let x = y else { z } }"},
+    {Form::Block, "{ #[a] }"},
+    {Form::Block, "{ #[a b] x }"},
+    {Form::Block, "{ #![a] #![b c] }"},
+    {Form::Block, "{ m! }"},
+    {Form::Block, "{ m!; }"},
+    {Form::Block, "{ fn f() }"},
+    {Form::Block, "{ if a {} else }"},
+    {Form::Block, "x"},
+    {Form::Block, "(x)"},
+    {Form::Stmt, ""},
+    {Form::Stmt, "#[a]"},
+    // Files.
+    {Form::File, ""},
+    {Form::File, "#![no_std] #![doc = \"x\"]"},
+    {Form::File, "#![no_std] mod m { const C: u8 = 1; } fn f() { let x = 1; m!(x); x }"},
+    {Form::File, "//! docs\n/// item docs\nstruct S;"},
+    {Form::File, "#![a] x"},
+    {Form::File, "#![a b] struct S;"},
+    {Form::File, "struct S; #![a]"},
 };
 
 TEST(FlatStmt, AgreesWithTheValueParser) {
   for (const Case& c : kCases) EXPECT_TRUE(agree_as(c.form, c.source)) << c.source;
+}
+
+// Nesting deeper than the stack allows is refused by both, in blocks, in
+// statements and in the attributes before them. (The token it is refused
+// on depends on the stack each parser has used up, so only the message is
+// compared.)
+TEST(FlatStmt, DeepNestingIsRefusedByBoth) {
+  const size_t n = 100000;
+  const std::string inputs[] = {
+      std::string(n, '{') + std::string(n, '}'),
+      "{ let x = " + std::string(n, '(') + std::string(n, ')') + "; }",
+      "{ #[a = " + std::string(n, '[') + std::string(n, ']') + "] x; }",
+      "{ #![a = " + std::string(n, '[') + std::string(n, ']') + "] }",
+  };
+  for (const std::string& source : inputs) {
+    test::Lexed src = test::lex_ok(source);
+    ParseStream vps(src.range());
+    auto v = syntax::parse_block(vps);
+    ASSERT_FALSE(v.ok()) << source.substr(0, 12);
+    EXPECT_EQ(v.error().message, syntax::kTooDeepMessage);
+    Tree tree(src.range());
+    ParseStream fps(src.range());
+    Status f = flat::parse_block(fps, tree);
+    ASSERT_FALSE(f.ok()) << source.substr(0, 12);
+    EXPECT_EQ(f.error().message, syntax::kTooDeepMessage);
+  }
 }
 
 }  // namespace
