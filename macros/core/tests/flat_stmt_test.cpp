@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/flat_agree.h"
+#include "syntax/expr_internal.h"
 
 namespace vantrel {
 namespace {
@@ -176,6 +177,55 @@ const Case kCases[] = {
 
 TEST(FlatStmt, AgreesWithTheValueParser) {
   for (const Case& c : kCases) EXPECT_TRUE(agree_as(c.form, c.source)) << c.source;
+}
+
+// The depth later passes recurse to, as both parsers track it: a block's
+// statements as the flat parser measures them, one level below the block
+// the value parser measures. Small and large nodes of other families (the
+// large ones measured over their subtrees), attributes, typed and diverging
+// `let`, macro statements and continued invocations.
+TEST(FlatStmt, TracksTheValueParsersDepth) {
+  const char* const kBlocks[] = {
+      "{}",
+      "{ ; }",
+      "{ x }",
+      "{ #[a] x; }",
+      "{ #[a = [[[[1]]]]] x; }",
+      "{ #[a(b c)] #[d = e::f] let x = 1; }",
+      "{ let x; let (a, (b, (c, d))) = t; }",
+      "{ let x: Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>>>>>> = v; }",
+      "{ let x: Box<dyn Fn(&'a u8) -> Option<Result<Vec<[u8; 4]>, E>> + Send + 'static> = v; }",
+      "{ let x: A<B<C<D<E<F<G<H<'a>>>>>>>> = v; }",
+      "{ let x: A<B<C<D<E<F<G<H<dyn 'a>>>>>>>> = v; }",
+      "{ let x: &'a A<B<C<D<E<F<G<&'b u8>>>>>>> = v; }",
+      "{ let x: HashMap<'a, 'b, T: Trait<'c>, impl Iterator<Item = &'d u8> + 'e> = v; }",
+      "{ let Some(x) = y else { return }; let z = a else { { { { b } } } }; }",
+      "{ let x = ((((((((((((((((1)))))))))))))))); }",
+      "{ m!(x); m! { x } m![x]; }",
+      "{ #[a] m!(a b c d e f g h i j k l m n o p q r s t u v w x y z); }",
+      "{ a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>>>>>>::m!(); }",
+      "{ fn f() {} }",
+      "{ fn f() { 'a: loop { { { break 'a; } } } let _ = (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12); } }",
+      "{ #[a] fn f<T: Clone>(x: Vec<Vec<Vec<T>>>) -> u8 { let y = { { { 1 } } }; y } }",
+      "{ impl<'a, T> Tr<'a> for S<T> where T: Tr<'a> + 'a { fn f(&'a self) -> &'a T { loop { break &self.0; } } } }",
+      "{ trait Tr<'a>: Sized + 'a { type T: Clone + 'a; fn f(&self) where Self: 'a { match x { _ => { y } } } } }",
+      "{ if a { b } else { c } match x { Some(y) => { { y } } _ => z } }",
+  };
+  for (const char* source : kBlocks) {
+    SCOPED_TRACE(source);
+    test::Lexed src = test::lex_ok(source);
+    ParseStream vps(src.range());
+    syntax::detail::Cx vcx;
+    auto v = syntax::detail::parse_block_cx(vps, vcx);
+    ASSERT_TRUE(v.ok()) << v.error().message;
+    Tree tree(src.range());
+    ParseStream fps(src.range());
+    auto g = fps.braced();
+    ASSERT_TRUE(g.ok());
+    flat::Cx fcx;
+    ASSERT_TRUE(flat::parse_block_stmts_cx(g.value().content, tree, fcx).ok());
+    EXPECT_EQ(fcx.depth + 1, vcx.depth);
+  }
 }
 
 // Nesting deeper than the stack allows is refused by both, in blocks, in
