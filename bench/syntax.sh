@@ -62,7 +62,10 @@ row() {
     "$(awk -v b="$bytes" -v t="$s" 'BEGIN { printf "%.1f", b / 1e6 / t }')" "$(ratio "$s" "$v")"
 }
 for stage in lex parse print; do row "$stage" "$(get "$WORK/vt" "$stage")" "$(get "$WORK/syn" "$stage")"; done
+row "flat parse" "$(get "$WORK/vt" flat)" "$(get "$WORK/syn" parse)"
 row "lex + parse" "$(awk -v a="$(get "$WORK/vt" lex)" -v b="$(get "$WORK/vt" parse)" 'BEGIN { print a + b }')" \
+  "$(awk -v a="$(get "$WORK/syn" lex)" -v b="$(get "$WORK/syn" parse)" 'BEGIN { print a + b }')"
+row "lex + flat parse" "$(awk -v a="$(get "$WORK/vt" lex)" -v b="$(get "$WORK/vt" flat)" 'BEGIN { print a + b }')" \
   "$(awk -v a="$(get "$WORK/syn" lex)" -v b="$(get "$WORK/syn" parse)" 'BEGIN { print a + b }')"
 echo
 echo "| peak RSS | vantrel $(($(cat "$WORK/vt-mem") / 1024)) MB | syn $(($(cat "$WORK/syn-mem") / 1024)) MB | (all sources held in memory: $mb MB) |"

@@ -1,5 +1,6 @@
 // Syntax-layer throughput on real files: lexing, parsing as a File and
-// printing back to tokens, each timed per file and summed over the list,
+// printing back to tokens, and parsing into the flat tree (flat/), each
+// timed per file and summed over the list,
 // repeated RUNS times; prints the median seconds of each stage as
 // `stage seconds` lines (bench/syntax.sh tabulates them beside syn's).
 //
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "flat/parse.h"
 #include "lex/lexer.h"
 #include "lex/source_map.h"
 #include "syntax/syntax.h"
@@ -27,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct Stages {
-  double lex = 0, parse = 0, print = 0;
+  double lex = 0, parse = 0, print = 0, flat = 0;
   size_t tokens = 0;
 };
 
@@ -36,7 +38,7 @@ std::string read(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the three stages on one file; false when it does not lex or parse.
+// Runs the four stages on one file; false when it does not lex or parse.
 bool run_file(const std::string& source, const std::string& path, Stages& s) {
   vantrel::lex::SourceMap map;
   auto t0 = Clock::now();
@@ -51,7 +53,13 @@ bool run_file(const std::string& source, const std::string& path, Stages& s) {
   vantrel::TokenStream printed = vantrel::syntax::to_token_stream(parsed.value());
   s.print += since(t2);
   s.tokens += printed.flat_size();
-  return true;
+  auto t3 = Clock::now();
+  vantrel::flat::Tree tree(lexed.value().range());
+  vantrel::syntax::ParseStream ps(lexed.value().range());
+  vantrel::Status flat = vantrel::flat::parse_file(ps, tree);
+  if (flat.ok()) flat = ps.expect_end();
+  s.flat += since(t3);
+  return flat.ok();
 }
 
 double median(std::vector<double> v) {
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
   }
   size_t bytes = 0;
   for (const auto& src : sources) bytes += src.size();
-  std::vector<double> lex, parse, print;
+  std::vector<double> lex, parse, print, flat;
   size_t tokens = 0, failed = 0;
   for (int r = 0; r < runs; ++r) {
     Stages s;
@@ -105,9 +113,10 @@ int main(int argc, char** argv) {
     lex.push_back(s.lex);
     parse.push_back(s.parse);
     print.push_back(s.print);
+    flat.push_back(s.flat);
     tokens = s.tokens;
   }
   std::printf("files %zu\nbytes %zu\ntokens %zu\nfailed %zu\n", paths.size(), bytes, tokens, failed);
-  std::printf("lex %.4f\nparse %.4f\nprint %.4f\n", median(lex), median(parse), median(print));
+  std::printf("lex %.4f\nparse %.4f\nprint %.4f\nflat %.4f\n", median(lex), median(parse), median(print), median(flat));
   return failed ? 1 : 0;
 }

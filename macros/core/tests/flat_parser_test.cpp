@@ -83,5 +83,24 @@ TEST(FlatTree, PostorderChildrenAndRollback) {
   EXPECT_EQ(t.roots(), (std::vector<flat::NodeId>{0}));
 }
 
+// Reading a node: its children by kind and the tokens that are its own.
+TEST(FlatTree, ChildrenByKindAndOwnTokens) {
+  test::Lexed src = test::lex_ok("impl<T> Tr for S<T> { fn f(&self) {} }");
+  Tree t(src.range());
+  ParseStream ps(src.range());
+  ASSERT_TRUE(flat::parse_item(ps, t).ok());
+  const flat::NodeId impl = t.last();
+  ASSERT_EQ(t[impl].kind, flat::Kind::ItemImpl);
+  EXPECT_NE(t.child(impl, flat::Kind::Generics), Tree::kNone);
+  EXPECT_NE(t.child(impl, flat::Kind::ImplItemFn), Tree::kNone);
+  EXPECT_EQ(t.child(impl, flat::Kind::WhereClause), Tree::kNone);
+  const flat::NodeId trait = t.child(impl, flat::Kind::Path);
+  ASSERT_NE(trait, Tree::kNone);
+  EXPECT_EQ(to_string(t.tokens(trait)), "Tr");
+  std::string own;
+  for (const Token* tok : t.own_tokens(impl)) own += tok->is_group() ? "{} " : std::string(tok->text.view()) + " ";
+  EXPECT_EQ(own, "impl for {} ");
+}
+
 }  // namespace
 }  // namespace vantrel

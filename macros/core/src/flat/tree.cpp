@@ -51,4 +51,23 @@ std::vector<NodeId> Tree::roots() const {
   return out;
 }
 
+NodeId Tree::child(NodeId id, Kind k) const {
+  NodeId found = kNone;
+  for (NodeId c = last_child(id); c != kNone; c = prev_sibling(id, c)) {
+    if (nodes_[c].kind == k) found = c;
+  }
+  return found;
+}
+
+std::vector<const Token*> Tree::own_tokens(NodeId id) const {
+  std::vector<const Token*> out;
+  uint32_t at = nodes_[id].begin;
+  for (NodeId c : children(id)) {
+    for (; at < nodes_[c].begin; ++at) out.push_back(base_ + at);
+    at = std::max(at, nodes_[c].end);
+  }
+  for (; at < nodes_[id].end; ++at) out.push_back(base_ + at);
+  return out;
+}
+
 }  // namespace vantrel::flat

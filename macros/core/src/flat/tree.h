@@ -105,6 +105,12 @@ class Tree {
   std::vector<NodeId> children(NodeId id) const;
   // The roots (nodes no other node contains), in source order.
   std::vector<NodeId> roots() const;
+  // The first direct child of `id` of kind `k`, or kNone.
+  NodeId child(NodeId id, Kind k) const;
+  // The tokens of `id` that none of its children covers, in order, at every
+  // depth (a group's head token, then what of its contents is the node's
+  // own): the node's keywords, punctuation and identifiers.
+  std::vector<const Token*> own_tokens(NodeId id) const;
 
  private:
   const Token* base_;

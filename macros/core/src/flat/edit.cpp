@@ -1,0 +1,68 @@
+#include "flat/edit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "token/error.h"
+
+namespace vantrel::flat {
+
+void Edits::replace(const Token* begin, const Token* end, TokenStream with) {
+  if (end < begin) internal_error("an edit ends before it starts");
+  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), std::move(with)});
+  sorted_.clear();
+}
+
+const std::vector<const Edits::Edit*>& Edits::sorted() const {
+  if (sorted_.size() != edits_.size()) {
+    sorted_.clear();
+    for (const Edit& e : edits_) sorted_.push_back(&e);
+    // By position; at one position insertions first, then in order made.
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Edit* a, const Edit* b) {
+      if (a->begin != b->begin) return a->begin < b->begin;
+      return (a->begin == a->end) && (b->begin != b->end);
+    });
+  }
+  return sorted_;
+}
+
+void Edits::emit(TokenRange range, TokenStream& out) const {
+  const auto& edits = sorted();
+  // The first edit that can touch the range.
+  size_t next = static_cast<size_t>(std::lower_bound(edits.begin(), edits.end(), range.begin(),
+                                                     [](const Edit* e, const Token* p) { return e->begin < p; }) -
+                                    edits.begin());
+  emit_level(range.begin(), range.end(), next, out);
+}
+
+// Emits the sibling trees [p, end) of one stream; `next` is the first edit
+// not yet applied.
+void Edits::emit_level(const Token* p, const Token* end, size_t& next, TokenStream& out) const {
+  const auto& edits = sorted();
+  while (p < end) {
+    if (next < edits.size() && edits[next]->begin < p) internal_error("two edits overlap");
+    if (next < edits.size() && edits[next]->begin == p) {
+      const Edit& e = *edits[next++];
+      if (e.end > end) internal_error("an edit crosses the end of a group");
+      out.append(e.with.range());
+      p = e.end;
+      continue;
+    }
+    const Token* stop = next < edits.size() && edits[next]->begin < end ? edits[next]->begin : end;
+    // Whole trees before the next edit are copied as they are.
+    const Token* q = p;
+    while (q < stop && TokenRange::next_tree(q) <= stop) q = TokenRange::next_tree(q);
+    out.append(TokenRange(p, q));
+    p = q;
+    if (p < stop) {
+      // A group with an edit inside: rebuilt around its edited contents.
+      if (!p->is_group()) internal_error("an edit starts inside a token");
+      const size_t g = out.open_group(p->delim, p->span, p->span_close);
+      emit_level(p + 1, TokenRange::next_tree(p), next, out);
+      out.close_group(g);
+      p = TokenRange::next_tree(p);
+    }
+  }
+}
+
+}  // namespace vantrel::flat

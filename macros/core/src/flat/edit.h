@@ -1,0 +1,45 @@
+// Changes to parsed tokens, applied as the tokens are copied out: the output
+// is the input with each edit in place, built in one pass, so that nothing
+// is printed and parsed again. Unchanged token trees are copied whole;
+// groups with a change inside are rebuilt around their changed contents,
+// keeping both delimiter spans.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "token/token.h"
+
+namespace vantrel::flat {
+
+class Edits {
+ public:
+  // Replaces the token trees [begin, end), siblings in one stream, by
+  // `with`; an empty range inserts `with` before `begin`. Edits at one
+  // position apply in the order they were made, insertions before the
+  // replacement that starts there.
+  void replace(const Token* begin, const Token* end, TokenStream with);
+  void insert(const Token* at, TokenStream with) { replace(at, at, std::move(with)); }
+  void remove(const Token* begin, const Token* end) { replace(begin, end, TokenStream()); }
+  bool empty() const { return edits_.empty(); }
+
+  // Appends the trees of `range` with the edits inside it applied. Edits
+  // that overlap one another or cross a group's boundary are internal
+  // errors.
+  void emit(TokenRange range, TokenStream& out) const;
+
+ private:
+  struct Edit {
+    const Token* begin;
+    const Token* end;
+    uint32_t order;
+    TokenStream with;
+  };
+  void emit_level(const Token* p, const Token* end, size_t& next, TokenStream& out) const;
+  const std::vector<const Edit*>& sorted() const;
+
+  std::vector<Edit> edits_;
+  mutable std::vector<const Edit*> sorted_;
+};
+
+}  // namespace vantrel::flat
