@@ -15,10 +15,25 @@ namespace {
 using flat::Tree;
 using syntax::ParseStream;
 
-enum class Form { OuterAttrs, InnerAttrs, Meta, Vis, VisThenType, Macro, Stmt, Block, BlockStmts, File };
+enum class Form {
+  OuterAttr,
+  InnerAttr,
+  OuterAttrs,
+  InnerAttrs,
+  Meta,
+  Vis,
+  VisThenType,
+  Macro,
+  Stmt,
+  Block,
+  BlockStmts,
+  File
+};
 
 ::testing::AssertionResult agree_as(Form f, std::string_view source) {
   switch (f) {
+    case Form::OuterAttr: return test::agree(source, syntax::parse_outer_attr, flat::parse_outer_attr);
+    case Form::InnerAttr: return test::agree(source, syntax::parse_inner_attr, flat::parse_inner_attr);
     case Form::OuterAttrs: return test::agree(source, syntax::parse_outer_attrs, flat::parse_outer_attrs);
     case Form::InnerAttrs: return test::agree(source, syntax::parse_inner_attrs, flat::parse_inner_attrs);
     case Form::Meta: return test::agree(source, syntax::parse_meta, flat::parse_meta);
@@ -74,6 +89,16 @@ const Case kCases[] = {
     {Form::OuterAttrs, "#[a] #[b c]"},
     {Form::InnerAttrs, "#![]"},
     {Form::InnerAttrs, "#![a] #![b = ]"},
+    {Form::OuterAttr, "#[a(b)]"},
+    {Form::OuterAttr, "/// doc"},
+    {Form::OuterAttr, "[a]"},
+    {Form::OuterAttr, "#![a]"},
+    {Form::OuterAttr, ""},
+    {Form::InnerAttr, "#![a = 1]"},
+    {Form::InnerAttr, "//! doc"},
+    {Form::InnerAttr, "#[a]"},
+    {Form::InnerAttr, "#!(a)"},
+    {Form::InnerAttr, "#!"},
     {Form::Meta, "1"},
     {Form::Meta, "a = "},
     // Visibility.
@@ -135,6 +160,16 @@ const Case kCases[] = {
     {Form::Block, "{ #[a] #[b = 1] fn f() { let x = { let y = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]; y }; } }"},
     {Form::Block, "{ let x: Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>>>>>> = v; }"},
     {Form::Block, "{ m!(a b c d e f g h i j k l m n o p q r s t u v w x y z).f(); }"},
+    {Form::Block, "{ macro_rules!(); macro_rules! {} macro_rules! m {} }"},
+    {Form::Block, "{ unsafe extern \"C\" fn f() {} const fn g() {} static mut X: u8 = 1; extern crate a; }"},
+    {Form::Block, "{ auto trait T {} impl !Send for S {} default fn f() {} }"},
+    {Form::Block, "{ #[a] { } #[b] unsafe { } #[c] 'a: loop {} return; }"},
+    {Form::Block, "{ x = 1; x += 1; break }"},
+    {Form::Block, "{ match x {} - 1 }"},
+    {Form::Block, "{ let x::y = 1; let x => 1; }"},
+    {Form::Block, "{ let x == 1; }"},
+    {Form::Block, "{ if a {} as u8 }"},
+    {Form::Block, "{ m! {} = 1; }"},
     {Form::Stmt, "let x: u8 = 1 else { return };"},
     {Form::Stmt, "m!(x).f();"},
     {Form::Stmt, "#[a] m!(x).f();"},
