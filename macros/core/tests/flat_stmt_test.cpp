@@ -187,6 +187,7 @@ const Case kCases[] = {
     {Form::Block, "{ let }"},
     {Form::Block, "{ let x = ; }"},
     {Form::Block, "{ let x = y else z; }"},
+    {Form::Block, "{ let x = y else; }"},
     {Form::Block, "{ let x: = 1; }"},
     {Form::Block, "{ let x = y else { z } }"},
     {Form::Block, "{ #[a] }"},
@@ -212,6 +213,36 @@ const Case kCases[] = {
 
 TEST(FlatStmt, AgreesWithTheValueParser) {
   for (const Case& c : kCases) EXPECT_TRUE(agree_as(c.form, c.source)) << c.source;
+}
+
+// `source` cut after `n` characters, with the groups still open there
+// closed: an input that ends early inside each group.
+std::string cut(std::string_view source, size_t n) {
+  std::string out(source.substr(0, n));
+  std::string closers;
+  for (char c : out) {
+    if (c == '(') closers.push_back(')');
+    if (c == '[') closers.push_back(']');
+    if (c == '{') closers.push_back('}');
+    if ((c == ')' || c == ']' || c == '}') && !closers.empty()) closers.pop_back();
+  }
+  out.append(closers.rbegin(), closers.rend());
+  return out;
+}
+
+// Every input of the table cut short anywhere (where it still lexes):
+// both parsers refuse it with the same message on the same tokens, or
+// accept it with the same nodes.
+TEST(FlatStmt, AgreesOnEveryCutOfTheInputs) {
+  for (const Case& c : kCases) {
+    const std::string_view source = c.source;
+    for (size_t n = 0; n < source.size(); ++n) {
+      const std::string input = cut(source, n);
+      lex::SourceMap map;
+      if (!lex::lex(input, map).ok()) continue;
+      EXPECT_TRUE(agree_as(c.form, input)) << input;
+    }
+  }
 }
 
 // The depth later passes recurse to, as both parsers track it: a block's
