@@ -18,6 +18,10 @@ namespace {
 
 // ---- depth of nodes parsed by other families ----
 
+// The parent passed for a measured node itself (no unparsed node has
+// children, so none is anyone's parent).
+constexpr Kind kNoParent = Kind::Verbatim;
+
 // Whether a Lifetime under a node of kind `parent` stands for a generic
 // argument or a bound, which the depth measure counts.
 bool lifetime_counted(Kind parent) {
@@ -76,7 +80,7 @@ uint32_t depth_of(const Tree& t, NodeId id, Kind parent) {
 uint32_t forest_depth(const Tree& t, uint32_t mark) {
   uint32_t m = 0;
   for (NodeId id = t.last(); id >= mark; id = t.first_of(id) - 1) {
-    m = std::max(m, depth_of(t, id, Kind::Verbatim));
+    m = std::max(m, depth_of(t, id, kNoParent));
     if (t.first_of(id) == 0) break;
   }
   return m;
@@ -88,7 +92,7 @@ constexpr size_t kMeasureAbove = 24;
 // The depth of node `id`, parsed by another family from `tokens`.
 uint32_t foreign_depth(const Tree& t, TokenRange tokens, NodeId id) {
   if (tokens.flat_size() <= kMeasureAbove) return static_cast<uint32_t>(tokens.flat_size());
-  return depth_of(t, id, Kind::Verbatim);
+  return depth_of(t, id, kNoParent);
 }
 
 // ---- look-ahead at a statement's start ----
