@@ -7,7 +7,7 @@ namespace vantrel::flat {
 
 namespace {
 
-bool peek_any_group(const ParseStream& ps) {
+bool peek_meta_list(const ParseStream& ps) {
   return ps.peek_group(Delimiter::Parenthesis) || ps.peek_group(Delimiter::Bracket) || ps.peek_group(Delimiter::Brace);
 }
 
@@ -28,7 +28,7 @@ Status parse_attr(ParseStream& ps, Tree& t, bool inner) {
 Status parse_meta(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_meta_path(ps, t));
-  if (peek_any_group(ps)) {
+  if (peek_meta_list(ps)) {
     VT_CHECK(ps.parse_any_group());
   } else if (ps.peek_punct("=")) {
     VT_CHECK(ps.parse_punct("="));

@@ -42,7 +42,7 @@ bool lifetime_counted(Kind parent) {
 // Whether the depth measure counts a node of kind `k` under `parent`: one
 // level per expression, type, pattern, statement, block, item, generic
 // argument and bound (nodes.def lists each family's forms in one run).
-bool counted(Kind k, Kind parent) {
+bool counts_a_level(Kind k, Kind parent) {
   if (k >= Kind::Type && k <= Kind::TypeTuple) return k != Kind::BareFnArg && k != Kind::BareVariadic && k != Kind::Abi;
   if (k >= Kind::Expr && k <= Kind::ExprYield) return true;
   if (k >= Kind::Pat && k <= Kind::PatWild) return k != Kind::FieldPat;
@@ -68,31 +68,32 @@ bool counted(Kind k, Kind parent) {
 
 // Counted levels in the subtree of `id`. Recursion follows the tree, whose
 // depth the parsers have bounded already.
-uint32_t depth_of(const Tree& t, NodeId id, Kind parent) {
+uint32_t counted_depth(const Tree& t, NodeId id, Kind parent) {
   const Kind k = t[id].kind;
   uint32_t m = 0;
-  for (NodeId c = t.last_child(id); c != Tree::kNone; c = t.prev_sibling(id, c)) m = std::max(m, depth_of(t, c, k));
-  return m + (counted(k, parent) ? 1 : 0);
+  for (NodeId c = t.last_child(id); c != Tree::kNone; c = t.prev_sibling(id, c))
+    m = std::max(m, counted_depth(t, c, k));
+  return m + (counts_a_level(k, parent) ? 1 : 0);
 }
 
 // Counted levels of the nodes built from `mark` on (the outer attributes of
-// a statement).
-uint32_t forest_depth(const Tree& t, uint32_t mark) {
+// a statement, the inner ones of a block).
+uint32_t attrs_depth_from(const Tree& t, uint32_t mark) {
   uint32_t m = 0;
   for (NodeId id = t.last(); id >= mark; id = t.first_of(id) - 1) {
-    m = std::max(m, depth_of(t, id, kNoParent));
+    m = std::max(m, counted_depth(t, id, kNoParent));
     if (t.first_of(id) == 0) break;
   }
   return m;
 }
 
 // Small nodes are bounded by their token count; larger ones are measured.
-constexpr size_t kMeasureAbove = 24;
+constexpr size_t kCountTokensUpTo = 24;
 
 // The depth of node `id`, parsed by another family from `tokens`.
-uint32_t foreign_depth(const Tree& t, TokenRange tokens, NodeId id) {
-  if (tokens.flat_size() <= kMeasureAbove) return static_cast<uint32_t>(tokens.flat_size());
-  return depth_of(t, id, kNoParent);
+uint32_t depth_of_foreign(const Tree& t, TokenRange tokens, NodeId id) {
+  if (tokens.flat_size() <= kCountTokensUpTo) return static_cast<uint32_t>(tokens.flat_size());
+  return counted_depth(t, id, kNoParent);
 }
 
 // ---- look-ahead at a statement's start ----
@@ -116,7 +117,7 @@ bool peek_expr_not_item(const ParseStream& ps) {
   return false;
 }
 
-bool path_word(const Token* tok) {
+bool macro_path_word(const Token* tok) {
   if (!tok || !tok->is_ident()) return false;
   return tok->raw || !syntax::is_keyword(tok->text) || tok->text == "self" || tok->text == "super" ||
          tok->text == "crate" || syntax::is_edition_keyword(tok->text);
@@ -127,7 +128,7 @@ bool path_word(const Token* tok) {
 size_t peek_macro_path(const ParseStream& ps) {
   size_t n = ps.peek_punct("::") ? 2 : 0;
   for (;;) {
-    if (!path_word(ps.peek_token(n))) return 0;
+    if (!macro_path_word(ps.peek_token(n))) return 0;
     ++n;
     const Token* c = ps.peek_token(n);
     const Token* c2 = ps.peek_token(n + 1);
@@ -150,7 +151,7 @@ bool peek_macro_rules_item(const ParseStream& ps, size_t path_tokens) {
 
 // The last token tree that starts inside `r` (a group only when it ends
 // there too).
-const Token* last_tree(TokenRange r) {
+const Token* last_token_tree(TokenRange r) {
   const Token* last = nullptr;
   for (const Token* p = r.begin(); p < r.end(); ++p) {
     if (p->is_group() && p + 1 + p->extent <= r.end()) {
@@ -165,10 +166,10 @@ const Token* last_tree(TokenRange r) {
 
 // False for `if`, `match`, blocks, loops and brace macros, which end a
 // statement without `;`.
-bool requires_terminator(const Tree& t, NodeId e) {
+bool needs_semi(const Tree& t, NodeId e) {
   switch (t[e].kind) {
     case Kind::ExprMacro: {
-      const Token* g = last_tree(t.tokens(e));
+      const Token* g = last_token_tree(t.tokens(e));
       return !(g && g->is_group(Delimiter::Brace));
     }
     case Kind::ExprIf:
@@ -186,7 +187,7 @@ bool requires_terminator(const Tree& t, NodeId e) {
 
 // ---- statements ----
 
-Status block_cx(ParseStream& ps, Tree& t, Cx& cx);
+Status braced_block(ParseStream& ps, Tree& t, Cx& cx);
 
 // `= expr` or `= expr else { ... }`; the depth so far in `d`.
 Status local_init(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
@@ -198,7 +199,7 @@ Status local_init(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
     VT_CHECK(ps.parse_keyword("else"));
     // The diverging block is a block expression.
     const Open block = t.open(ps);
-    VT_CHECK(block_cx(ps, t, cx));
+    VT_CHECK(braced_block(ps, t, cx));
     d = std::max(d, cx.depth + 1);
     t.close(block, Kind::ExprBlock, ps);
   }
@@ -217,7 +218,7 @@ Status local_stmt(ParseStream& ps, Tree& t, const Open& s, Cx& cx) {
     VT_CHECK(ps.parse_punct(":"));
     const ParseStream start = ps.fork();
     VT_CHECK(parse_type(ps, t));
-    d = std::max(d, foreign_depth(t, ps.since(start), t.last())) + 1;
+    d = std::max(d, depth_of_foreign(t, ps.since(start), t.last())) + 1;
     t.close(pat, Kind::PatType, ps);
   }
   if (ps.peek_punct("=") && !ps.peek_punct("==") && !ps.peek_punct("=>")) VT_CHECK(local_init(ps, t, d, cx));
@@ -232,7 +233,7 @@ Status local_stmt(ParseStream& ps, Tree& t, const Open& s, Cx& cx) {
 Status expr_stmt_end(ParseStream& ps, const Tree& t, NodeId e, bool block_like_ends) {
   if (ps.peek_punct(";")) {
     VT_CHECK(ps.parse_punct(";"));
-  } else if (!ps.is_empty() && (!block_like_ends || requires_terminator(t, e))) {
+  } else if (!ps.is_empty() && (!block_like_ends || needs_semi(t, e))) {
     return ps.error_plain("expected `;`");
   }
   return {};
@@ -249,7 +250,7 @@ Status macro_stmt(ParseStream& ps, Tree& t, const Open& s, uint32_t da, Cx& cx) 
   const Token* group = ps.peek_token(1);
   const bool brace = group && group->is_group(Delimiter::Brace);
   VT_CHECK(parse_macro_after_path(ps, t, mac));
-  const uint32_t dm = std::max(foreign_depth(t, ps.since(start), path), da) + 1;
+  const uint32_t dm = std::max(depth_of_foreign(t, ps.since(start), path), da) + 1;
   if (ps.peek_punct(";") || (brace && !(ps.peek_punct(".") && !ps.peek_punct("..")) && !ps.peek_punct("?"))) {
     if (ps.peek_punct(";")) VT_CHECK(ps.parse_punct(";"));
     cx.depth = dm + 1;
@@ -274,7 +275,7 @@ Status stmt_cx(ParseStream& ps, Tree& t, Cx& cx) {
     return {};
   }
   VT_CHECK(parse_outer_attrs(ps, t));
-  const uint32_t da = t.mark() == s.mark ? 0 : forest_depth(t, s.mark);
+  const uint32_t da = t.mark() == s.mark ? 0 : attrs_depth_from(t, s.mark);
   if (ps.peek_keyword("let")) {
     VT_CHECK(local_stmt(ps, t, s, cx));
     cx.depth = std::max(cx.depth, da + 1);
@@ -286,7 +287,7 @@ Status stmt_cx(ParseStream& ps, Tree& t, Cx& cx) {
   if (!peek_expr_not_item(ps) && syntax::peek_item(ps)) {
     const ParseStream start = ps.fork();
     VT_CHECK(parse_item_with_attrs(ps, t, s));
-    cx.depth = foreign_depth(t, ps.since(start), t.last()) + 1;
+    cx.depth = depth_of_foreign(t, ps.since(start), t.last()) + 1;
     t.close(s, Kind::Stmt, ps);
     return {};
   }
@@ -298,12 +299,12 @@ Status stmt_cx(ParseStream& ps, Tree& t, Cx& cx) {
 }
 
 // `{ #![inner] stmts }`
-Status block_cx(ParseStream& ps, Tree& t, Cx& cx) {
+Status braced_block(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
   VT_TRY(g, ps.braced());
   const uint32_t attrs = t.mark();
   VT_CHECK(parse_inner_attrs(g.content, t));
-  const uint32_t da = t.mark() == attrs ? 0 : forest_depth(t, attrs);
+  const uint32_t da = t.mark() == attrs ? 0 : attrs_depth_from(t, attrs);
   VT_CHECK(parse_block_stmts_cx(g.content, t, cx));
   cx.depth = std::max(cx.depth, da) + 1;
   t.close(o, Kind::Block, ps);
@@ -324,7 +325,7 @@ Status parse_block_stmts_cx(ParseStream& ps, Tree& t, Cx& cx) {
 
 Status parse_block(ParseStream& ps, Tree& t) {
   Cx cx;
-  return block_cx(ps, t, cx);
+  return braced_block(ps, t, cx);
 }
 
 Status parse_block_stmts(ParseStream& ps, Tree& t) {
