@@ -5,7 +5,9 @@
 
 namespace vantrel::flat {
 
-namespace {
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace attr_parse {
 
 bool peek_meta_list(const ParseStream& ps) {
   return ps.peek_group(Delimiter::Parenthesis) || ps.peek_group(Delimiter::Bracket) || ps.peek_group(Delimiter::Brace);
@@ -22,13 +24,13 @@ Status parse_attr(ParseStream& ps, Tree& t, bool inner) {
   return {};
 }
 
-}  // namespace
+}  // namespace attr_parse
 
 // A bare path is the Meta's form and so no node of its own kind.
 Status parse_meta(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_meta_path(ps, t));
-  if (peek_meta_list(ps)) {
+  if (attr_parse::peek_meta_list(ps)) {
     VT_CHECK(ps.parse_any_group());
   } else if (ps.peek_punct("=")) {
     VT_CHECK(ps.parse_punct("="));
@@ -40,16 +42,16 @@ Status parse_meta(ParseStream& ps, Tree& t) {
   return {};
 }
 
-Status parse_outer_attr(ParseStream& ps, Tree& t) { return parse_attr(ps, t, false); }
-Status parse_inner_attr(ParseStream& ps, Tree& t) { return parse_attr(ps, t, true); }
+Status parse_outer_attr(ParseStream& ps, Tree& t) { return attr_parse::parse_attr(ps, t, false); }
+Status parse_inner_attr(ParseStream& ps, Tree& t) { return attr_parse::parse_attr(ps, t, true); }
 
 Status parse_outer_attrs(ParseStream& ps, Tree& t) {
-  while (syntax::peek_outer_attr(ps)) VT_CHECK(parse_attr(ps, t, false));
+  while (syntax::peek_outer_attr(ps)) VT_CHECK(attr_parse::parse_attr(ps, t, false));
   return {};
 }
 
 Status parse_inner_attrs(ParseStream& ps, Tree& t) {
-  while (syntax::peek_inner_attr(ps)) VT_CHECK(parse_attr(ps, t, true));
+  while (syntax::peek_inner_attr(ps)) VT_CHECK(attr_parse::parse_attr(ps, t, true));
   return {};
 }
 

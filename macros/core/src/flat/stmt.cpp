@@ -14,7 +14,9 @@
 
 namespace vantrel::flat {
 
-namespace {
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace stmt_parse {
 
 // ---- depth of nodes parsed by other families ----
 
@@ -311,12 +313,12 @@ Status braced_block(ParseStream& ps, Tree& t, Cx& cx) {
   return {};
 }
 
-}  // namespace
+}  // namespace stmt_parse
 
 Status parse_block_stmts_cx(ParseStream& ps, Tree& t, Cx& cx) {
   uint32_t d = 0;
   while (!ps.is_empty()) {
-    VT_CHECK(stmt_cx(ps, t, cx));
+    VT_CHECK(stmt_parse::stmt_cx(ps, t, cx));
     d = std::max(d, cx.depth);
   }
   cx.depth = d;
@@ -325,7 +327,7 @@ Status parse_block_stmts_cx(ParseStream& ps, Tree& t, Cx& cx) {
 
 Status parse_block(ParseStream& ps, Tree& t) {
   Cx cx;
-  return braced_block(ps, t, cx);
+  return stmt_parse::braced_block(ps, t, cx);
 }
 
 Status parse_block_stmts(ParseStream& ps, Tree& t) {
@@ -335,7 +337,7 @@ Status parse_block_stmts(ParseStream& ps, Tree& t) {
 
 Status parse_stmt(ParseStream& ps, Tree& t) {
   Cx cx;
-  return stmt_cx(ps, t, cx);
+  return stmt_parse::stmt_cx(ps, t, cx);
 }
 
 }  // namespace vantrel::flat

@@ -4,14 +4,16 @@
 
 namespace vantrel::flat {
 
-namespace {
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace vis_parse {
 
 bool peek_restriction_word(const ParseStream& in) {
   return (in.peek_keyword("crate") || in.peek_keyword("self") || in.peek_keyword("super")) &&
          in.peek_token(1) == nullptr;
 }
 
-}  // namespace
+}  // namespace vis_parse
 
 Status parse_visibility(ParseStream& ps, Tree& t) {
   if (!ps.peek_keyword("pub")) return {};
@@ -28,7 +30,7 @@ Status parse_visibility(ParseStream& ps, Tree& t) {
       VT_CHECK(parse_path(in, t, PathStyle::Mod));
       VT_CHECK(in.expect_end());
       ps.advance_to(ahead);
-    } else if (peek_restriction_word(in)) {
+    } else if (vis_parse::peek_restriction_word(in)) {
       // A path of that one segment.
       const Open path = t.open(in);
       VT_CHECK(in.parse_any_ident());
