@@ -582,11 +582,8 @@ Status parse_block_cx(ParseStream& ps, Tree& t, Cx& cx) {
   const uint32_t attrs = t.mark();
   VT_CHECK(parse_inner_attrs(g.content, t));
   const uint32_t da = t.mark() != attrs ? exprs::measure(t, attrs, t.mark()) : 0;
-  const uint32_t stmts = t.mark();
-  const ParseStream start = g.content.fork();
-  VT_CHECK(parse_block_stmts(g.content, t));
-  const uint32_t ds = exprs::foreign_depth(t, stmts, g.content.since(start));
-  cx.depth = std::max(ds, da) + 1;
+  VT_CHECK(parse_block_stmts_cx(g.content, t, cx));
+  cx.depth = std::max(cx.depth, da) + 1;
   t.close(o, Kind::Block, ps);
   return {};
 }
