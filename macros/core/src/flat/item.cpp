@@ -34,6 +34,17 @@ Status close_as(const Open& o, Kind kind, const ParseStream& ps, Tree& t) {
   return {};
 }
 
+Status parse_vis(ParseStream& ps, Tree& t) {
+  const Open o = t.open(ps);
+  VT_CHECK(parse_visibility(ps, t));
+  if (o.begin->is_group(Delimiter::None) && t.size() > o.mark && t.back().kind == Kind::Visibility &&
+      t.back().begin == static_cast<uint32_t>(o.begin - t.base())) {
+    t.truncate(t.last());
+    t.close(read_through(o, t, ps), Kind::Visibility, ps);
+  }
+  return {};
+}
+
 bool eat_keyword(ParseStream& ps, const TextRef& kw) { return ps.peek_keyword(kw) && ps.parse_keyword(kw).ok(); }
 
 bool eat_punct(ParseStream& ps, std::string_view op) { return ps.peek_punct(op) && ps.parse_punct(op).ok(); }
@@ -400,7 +411,7 @@ Status parse_item_with_attrs(ParseStream& ps, Tree& t, const Open& attrs) {
   const Token* vis_first = ps.peek_token();
   const Token* vis_begin = ps.rest().begin();
   const uint32_t vis_mark = t.mark();
-  VT_CHECK(parse_visibility(ps, t));
+  VT_CHECK(item_detail::parse_vis(ps, t));
   const bool inherited = ps.rest().begin() == vis_begin;
   auto kw = [&](size_t at, const TextRef& w) { return ps.peek_keyword_at(at, w); };
 
@@ -424,7 +435,7 @@ Status parse_item_with_attrs(ParseStream& ps, Tree& t, const Open& attrs) {
 Status parse_field_named(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  VT_CHECK(parse_visibility(ps, t));
+  VT_CHECK(item_detail::parse_vis(ps, t));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(ps.parse_punct(":"));
   VT_CHECK(parse_type(ps, t));
@@ -438,7 +449,7 @@ Status parse_field_named(ParseStream& ps, Tree& t) {
 Status parse_field_unnamed(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  VT_CHECK(parse_visibility(ps, t));
+  VT_CHECK(item_detail::parse_vis(ps, t));
   VT_CHECK(parse_type(ps, t));
   return item_detail::close_as(o, Kind::Field, ps, t);
 }
@@ -460,7 +471,7 @@ Status parse_fields_unnamed(ParseStream& ps, Tree& t) {
 Status parse_variant(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  VT_CHECK(parse_visibility(ps, t));
+  VT_CHECK(item_detail::parse_vis(ps, t));
   VT_CHECK(ps.parse_ident());
   if (ps.peek_group(Delimiter::Brace)) {
     VT_CHECK(parse_fields_named(ps, t));

@@ -162,7 +162,7 @@ Status parse_impl_item(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
   const Token* vis_begin = ps.rest().begin();
-  VT_CHECK(parse_visibility(ps, t));
+  VT_CHECK(item_detail::parse_vis(ps, t));
   const bool inherited = ps.rest().begin() == vis_begin;
   const bool defaultness =
       ps.peek_keyword("default") && !ps.peek_punct_at(1, '!') && item_detail::eat_keyword(ps, "default");
@@ -209,7 +209,7 @@ Status parse_foreign_item(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
   const Token* vis_begin = ps.rest().begin();
-  VT_CHECK(parse_visibility(ps, t));
+  VT_CHECK(item_detail::parse_vis(ps, t));
   const bool inherited = ps.rest().begin() == vis_begin;
   if (item_detail::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));

@@ -19,6 +19,9 @@ Open read_through(const Open& o, const Tree& t, const ParseStream& ps);
 // Closes the node opened at `o` as `kind` where the parse now is (started
 // as read_through says).
 Status close_as(const Open& o, Kind kind, const ParseStream& ps, Tree& t);
+// A visibility whose node starts inside the invisible groups its tokens
+// were read through, as the value tree's does.
+Status parse_vis(ParseStream& ps, Tree& t);
 // Consumes the keyword `kw` when it is next.
 bool eat_keyword(ParseStream& ps, const TextRef& kw);
 // Consumes the punctuation `op` when it is next.
