@@ -288,8 +288,7 @@ TEST(FlatItem, AgreesWithTheValueParser) {
 }
 
 // Modules, use groups and impl blocks nested deeper than the stack allows
-// are refused by both parsers (where exactly depends on the stack each one
-// takes per level); nested a little, both take them.
+// are refused by both parsers; nested a little, both take them.
 TEST(FlatItem, DeepNestingIsRefusedByBoth) {
   for (const int n : {40, 20000}) {
     std::string mods, uses, impls;
@@ -303,21 +302,13 @@ TEST(FlatItem, DeepNestingIsRefusedByBoth) {
     for (const std::string* src : {&mods, &uses, &impls}) {
       SCOPED_TRACE(src->substr(0, 20) + " nested " + std::to_string(n));
       test::Lexed lexed = test::lex_ok(*src);
-      ParseStream vps(lexed.range());
-      auto v = syntax::parse_item(vps);
-      Tree tree(lexed.range());
-      ParseStream fps(lexed.range());
-      Status f = flat::parse_item(fps, tree);
-      if (n < 100) {
-        EXPECT_TRUE(v.ok());
-        EXPECT_TRUE(f.ok());
-        EXPECT_TRUE(flat::differences(flat::record(v.value()), tree).empty());
-      } else {
-        ASSERT_FALSE(v.ok());
-        ASSERT_FALSE(f.ok());
+      ParseStream ps(lexed.range());
+      auto v = syntax::parse_item(ps);
+      EXPECT_EQ(v.ok(), n < 100);
+      if (!v.ok()) {
         EXPECT_EQ(v.error().message, syntax::kTooDeepMessage);
-        EXPECT_EQ(f.error().message, syntax::kTooDeepMessage);
       }
+      EXPECT_TRUE(agree_at(At::Item, *src));
     }
   }
 }
