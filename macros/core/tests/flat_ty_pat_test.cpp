@@ -1,0 +1,298 @@
+// The flat parser's types and patterns against the value parser: every
+// form, the errors, the forks where the grammar is subtle, and nesting too
+// deep for the stack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "support/flat_agree.h"
+#include "support/test_support.h"
+
+namespace vantrel {
+namespace {
+
+using syntax::ParseStream;
+
+// The entry points of the two families, beyond test::Entry's.
+enum class At { Type, TypeNoPlus, TypePath, Abi, Pat, PatNoTopAlt };
+
+::testing::AssertionResult agree_at(At at, std::string_view source) {
+  switch (at) {
+    case At::Type: return test::agree_as(test::Entry::Type, source);
+    case At::TypeNoPlus: return test::agree(source, syntax::parse_type_no_plus, flat::parse_type_no_plus);
+    case At::TypePath: return test::agree(source, syntax::parse_type_path, flat::parse_type_path);
+    case At::Abi: return test::agree(source, syntax::parse_abi, flat::parse_abi);
+    case At::Pat: return test::agree_as(test::Entry::Pat, source);
+    case At::PatNoTopAlt: return test::agree(source, syntax::parse_pat_no_top_alt, flat::parse_pat_no_top_alt);
+  }
+  return ::testing::AssertionFailure() << "unknown entry";
+}
+
+struct Case {
+  At at;
+  const char* source;
+};
+
+const Case kCases[] = {
+    // Paths, qualified paths, macros.
+    {At::Type, "u8"},
+    {At::Type, "::std::vec::Vec<T>"},
+    {At::Type, "Vec<Vec<u8>>"},
+    {At::Type, "Vec::<u8>"},
+    {At::Type, "Self::Assoc"},
+    {At::Type, "crate::a::B<'a, T, 3, true, -1, { N + 1 }>"},
+    {At::Type, "<T as Iterator>::Item"},
+    {At::Type, "<T>::Assoc"},
+    {At::Type, "<Vec<T> as a::B<C>>::D::E<F>"},
+    {At::Type, "Tr<Item = u8, Assoc<'a> = T, N = 3, M = { 1 }, Bound: Clone + 'a, Gat<T>: Copy>"},
+    {At::Type, "Fn(u8, &str) -> Vec<u8>"},
+    {At::Type, "FnOnce()"},
+    {At::Type, "m!(x)"},
+    {At::Type, "a::m![x y]"},
+    {At::Type, "r#Self2"},
+    {At::Type, "Self<>"},
+    // References, pointers, slices, arrays.
+    {At::Type, "&'a mut T"},
+    {At::Type, "&&T"},
+    {At::Type, "&dyn Tr"},
+    {At::Type, "&'a dyn Tr + Send"},
+    {At::Type, "*const T"},
+    {At::Type, "*mut [u8]"},
+    {At::Type, "[u8]"},
+    {At::Type, "[u8; 4]"},
+    {At::Type, "[[u8; N * 2]; Self::LEN]"},
+    // Tuples and parentheses, `(Trait) + Send`.
+    {At::Type, "()"},
+    {At::Type, "(u8,)"},
+    {At::Type, "(u8, (u16, u32),)"},
+    {At::Type, "(u8)"},
+    {At::Type, "(Tr) + Send"},
+    {At::Type, "(a::Tr<u8>) + Send + 'a"},
+    {At::Type, "(<T>::Tr) + Send"},
+    {At::Type, "(&T) + Send"},
+    {At::TypeNoPlus, "(Tr) + Send"},
+    {At::Type, "((Tr)) + Send"},
+    // Fn pointers.
+    {At::Type, "fn()"},
+    {At::Type, "unsafe extern \"C\" fn(a: u8, b: ::c_int, ...) -> !"},
+    {At::Type, "extern fn(_: u8, #[attr] u16)"},
+    {At::Type, "extern \"C\" fn(#[a] args: ...,)"},
+    {At::Type, "extern \"C\" fn(u8, #[a] ...)"},
+    {At::Type, "for<'a> fn(&'a u8) -> &'a u8"},
+    {At::Type, "for<'a> unsafe fn(x::y)"},
+    {At::Type, "for<'a, F: Fn() -> u8> fn(F)"},
+    {At::Type, "fn(x: u8) -> u8 + Send"},
+    // `!`, `_`, impl and dyn, bare trait objects.
+    {At::Type, "!"},
+    {At::Type, "_"},
+    {At::Type, "impl Iterator<Item = u8> + Send + 'a"},
+    {At::Type, "impl Fn(u8) -> u8"},
+    {At::Type, "impl Tr + use<'a, T>"},
+    {At::Type, "impl ?Sized + ~const Tr + for<'a> Tr2<'a>"},
+    {At::TypeNoPlus, "impl A + B"},
+    {At::Type, "dyn Fn(u8) -> u8 + Send"},
+    {At::Type, "dyn for<'a> Tr<'a> + 'static"},
+    {At::Type, "dyn (Tr) + Send"},
+    {At::Type, "dyn ::a::Tr"},
+    {At::Type, "dyn 'a"},
+    {At::Type, "dyn"},
+    {At::Type, "dyn<T>"},
+    {At::Type, "Vec<dyn>"},
+    {At::Type, "Tr + Send"},
+    {At::TypeNoPlus, "Tr + Send"},
+    {At::Type, "for<'a> Tr<'a> + Send"},
+    {At::Type, "?Sized"},
+    {At::Type, "'a + Tr"},
+    // The other entry points.
+    {At::TypePath, "<Vec<T> as a::Tr<U>>::Assoc::More"},
+    {At::TypePath, "a::<T>::b"},
+    {At::TypePath, "Self"},
+    {At::Abi, "extern"},
+    {At::Abi, "extern \"C\""},
+    {At::Abi, "extern C"},
+    {At::Abi, "\"C\""},
+    // Bindings, wildcards, rests, literals.
+    {At::Pat, "x"},
+    {At::Pat, "r#type"},
+    {At::Pat, "ref x"},
+    {At::Pat, "mut x"},
+    {At::Pat, "ref mut x"},
+    {At::Pat, "x @ Some(_)"},
+    {At::Pat, "ref x @ 1..=5"},
+    {At::Pat, "self"},
+    {At::Pat, "mut self"},
+    {At::Pat, "_"},
+    {At::Pat, ".."},
+    {At::Pat, "1"},
+    {At::Pat, "-1"},
+    {At::Pat, "\"s\""},
+    {At::Pat, "b'a'"},
+    {At::Pat, "true"},
+    {At::Pat, "-true"},
+    // Ranges.
+    {At::Pat, "1..=5"},
+    {At::Pat, "'a'..='z'"},
+    {At::Pat, "-5..-1"},
+    {At::Pat, "0.."},
+    {At::Pat, "..=9"},
+    {At::Pat, "..9"},
+    {At::Pat, "..-9"},
+    {At::Pat, "1...5"},
+    {At::Pat, "A..=B::MAX"},
+    {At::Pat, "x..y"},
+    {At::Pat, "<T>::MIN..=<T>::MAX"},
+    {At::Pat, "const { 1 }..=const { 2 }"},
+    {At::Pat, "true..false"},
+    {At::Pat, "(0.., ..)"},
+    // References, tuples, slices, parentheses.
+    {At::Pat, "&x"},
+    {At::Pat, "&mut x"},
+    {At::Pat, "&&x"},
+    {At::Pat, "()"},
+    {At::Pat, "(a,)"},
+    {At::Pat, "(..)"},
+    {At::Pat, "(a, .., b)"},
+    {At::Pat, "(a)"},
+    {At::Pat, "(A | B)"},
+    {At::Pat, "(| A)"},
+    {At::Pat, "[]"},
+    {At::Pat, "[a, .., b]"},
+    {At::Pat, "[first, rest @ ..]"},
+    {At::Pat, "[a | b]"},
+    // Structs, tuple structs, paths, macros, const blocks, box.
+    {At::Pat, "S { a, ref mut b, c: 1, 0: d, .. }"},
+    {At::Pat, "S { #[cfg(x)] a, #[a] ref b @ 1, #[b] .. }"},
+    {At::Pat, "S {}"},
+    {At::Pat, "S { a, }"},
+    {At::Pat, "Self { a }"},
+    {At::Pat, "<T>::S { r#a, self: x }"},
+    {At::Pat, "S(a, b)"},
+    {At::Pat, "a::S(..)"},
+    {At::Pat, "<T>::C(x)"},
+    {At::Pat, "None"},
+    {At::Pat, "a::B"},
+    {At::Pat, "::a::B"},
+    {At::Pat, "Self"},
+    {At::Pat, "Self::V"},
+    {At::Pat, "crate"},
+    {At::Pat, "<T as Tr>::C"},
+    {At::Pat, "V::<T>"},
+    {At::Pat, "a::<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>, [u8; 4], dyn Fn(u8) -> u8>::B"},
+    {At::Pat, "m!(x)"},
+    {At::Pat, "a::m![x]"},
+    {At::Pat, "const { N }"},
+    {At::Pat, "box x"},
+    {At::Pat, "box (a, b)"},
+    {At::Pat, "async"},
+    // Alternatives.
+    {At::Pat, "A | B"},
+    {At::Pat, "| A"},
+    {At::Pat, "| A | B(x) | 1..=2"},
+    {At::Pat, "Some(A | B) | None"},
+    {At::PatNoTopAlt, "a | b"},
+    {At::PatNoTopAlt, "| a"},
+    {At::Pat, "S { a: T(x, ..), b: <U>::C | m!() } | [y @ 0..=N, ..]"},
+    {At::Pat, "Some(ref mut x @ 1..=5) | S { a, b: [c, .., d], .. } | (&y, _)"},
+    // Refused patterns.
+    {At::Pat, ""},
+    {At::Pat, "fn"},
+    {At::Pat, "+"},
+    {At::Pat, "{}"},
+    {At::Pat, "(a b)"},
+    {At::Pat, "[a b]"},
+    {At::Pat, "S { 0 }"},
+    {At::Pat, "S { .., a }"},
+    {At::Pat, "S { a b }"},
+    {At::Pat, "S { ref 1 }"},
+    {At::Pat, "S { a: }"},
+    {At::Pat, "ref 1"},
+    {At::Pat, "ref self"},
+    {At::Pat, "x @"},
+    {At::Pat, "1..="},
+    {At::Pat, "1..=+"},
+    {At::Pat, "..=x::"},
+    {At::Pat, "- x"},
+    {At::Pat, "A || B"},
+    {At::Pat, "A |"},
+    {At::Pat, "m!"},
+    {At::Pat, "const"},
+    {At::Pat, "const { 1 }..=const"},
+    {At::Pat, "box"},
+    {At::Pat, "<T>::C!()"},
+    // Refused types.
+    {At::Type, ""},
+    {At::Type, "<"},
+    {At::Type, "1"},
+    {At::Type, "fn"},
+    {At::Type, "*u8"},
+    {At::Type, "&'a"},
+    {At::Type, "Vec<u8"},
+    {At::Type, "Vec<u8 u16>"},
+    {At::Type, "(u8 u16)"},
+    {At::Type, "[u8 u16]"},
+    {At::Type, "[u8; 1 2]"},
+    {At::Type, "<T as>::A"},
+    {At::Type, "<T>"},
+    {At::Type, "a::"},
+    {At::Type, "a::fn"},
+    {At::Type, "dyn ?"},
+    {At::Type, "impl 1"},
+    {At::Type, "impl"},
+    {At::Type, "fn(a: u8 b)"},
+    {At::Type, "fn(..., u8)"},
+    {At::Type, "Fn(u8) ->"},
+    {At::Type, "(Tr) +"},
+    {At::Type, "for<'a>"},
+    {At::Type, "m!"},
+};
+
+TEST(FlatTyPat, AgreesWithTheValueParser) {
+  for (const Case& c : kCases) EXPECT_TRUE(agree_at(c.at, c.source)) << c.source;
+}
+
+// Nesting far deeper than the stack allows: both refuse it as too deep,
+// without crashing. (Where exactly depends on the stack each one has used
+// when it first measures the room left, so the tokens may differ.)
+::testing::AssertionResult both_too_deep(bool type, const std::string& source) {
+  test::Lexed src = test::lex_ok(source);
+  ParseStream vps(src.range());
+  Status vs;
+  if (type) {
+    auto v = syntax::parse_type(vps);
+    if (!v.ok()) vs = std::move(v).error();
+  } else {
+    auto v = syntax::parse_pat(vps);
+    if (!v.ok()) vs = std::move(v).error();
+  }
+  flat::Tree tree(src.range());
+  ParseStream fps(src.range());
+  Status fs = type ? flat::parse_type(fps, tree) : flat::parse_pat(fps, tree);
+  for (const Status* s : {&vs, &fs}) {
+    if (s->ok() || s->error().message != syntax::kTooDeepMessage) {
+      return ::testing::AssertionFailure()
+             << (s == &vs ? "value" : "flat") << " parser: " << (s->ok() ? "accepted" : s->error().message);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(FlatTyPat, DeepNestingIsRefusedByBoth) {
+  const int n = 100000;
+  std::string generic, refs, parens, slices;
+  for (int i = 0; i < n; ++i) generic += "V<";
+  generic += "u8" + std::string(n, '>');
+  for (int i = 0; i < n; ++i) refs += "& ";
+  refs += "u8";
+  parens = std::string(n, '(') + std::string(n, ')');
+  slices = std::string(n, '[') + "u8" + std::string(n, ']');
+  for (const std::string* src : {&generic, &refs, &parens, &slices}) {
+    EXPECT_TRUE(both_too_deep(true, *src)) << src->substr(0, 8);
+  }
+  for (const std::string* src : {&refs, &parens, &slices}) {
+    EXPECT_TRUE(both_too_deep(false, *src)) << src->substr(0, 8);
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
