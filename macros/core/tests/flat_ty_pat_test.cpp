@@ -5,9 +5,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "support/flat_agree.h"
 #include "support/test_support.h"
+#include "syntax/expr_internal.h"
 
 namespace vantrel {
 namespace {
@@ -291,6 +294,136 @@ TEST(FlatTyPat, DeepNestingIsRefusedByBoth) {
   }
   for (const std::string* src : {&refs, &parens, &slices}) {
     EXPECT_TRUE(both_too_deep(false, *src)) << src->substr(0, 8);
+  }
+}
+
+// The depth each pattern leaves in `Cx` (what later checks of the
+// expression parser add to): the same in both parsers, for small nodes
+// and for paths long enough to be measured.
+TEST(FlatTyPat, PatternDepthsMatch) {
+  const char* const kPats[] = {
+      "x",
+      "ref x @ Some(_)",
+      "&&(a, [b, ..])",
+      "S { a, b: (c, d), ref e, .. }",
+      "A | B(C(D(E)))",
+      "1..=5",
+      "-1..",
+      "..=x::y",
+      "const { 1 }..=2",
+      "m!(a b c)",
+      "box &x",
+      "a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>, [u8; 4]>::C",
+      "a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>, [u8; 4]>::C(x)",
+      "a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>, [u8; 4]>::C { x }",
+      "0..=a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>, [u8; 4]>::C",
+      "a::b::c::d::e::f::g::h::i::j::k::l::m!()",
+  };
+  for (const char* source : kPats) {
+    for (bool top_alt : {true, false}) {
+      test::Lexed src = test::lex_ok(source);
+      ParseStream vps(src.range());
+      syntax::detail::Cx vcx;
+      auto v = syntax::detail::parse_pat_cx(vps, top_alt, vcx);
+      ASSERT_TRUE(v.ok()) << source;
+      flat::Tree tree(src.range());
+      ParseStream fps(src.range());
+      flat::Cx fcx;
+      ASSERT_TRUE(flat::parse_pat_cx(fps, tree, top_alt, fcx).ok()) << source;
+      EXPECT_EQ(fcx.depth, vcx.depth) << source;
+    }
+  }
+}
+
+// Types and patterns handed over by macro_rules arrive in invisible
+// groups: a type group is a node, other look-ups read through them; the
+// nodes start at the token read, not at the group. `wrap` copies the
+// trees [p, end) into `ts`, the flat token indices [from, to) (sibling
+// trees) of the lexed source put into one.
+void wrap(TokenStream& ts, const Token* p, const Token* end, const Token* from, const Token* to, size_t& group) {
+  while (p < end) {
+    if (p == from) group = ts.open_group(Delimiter::None, Span{900000});
+    if (p->is_group()) {
+      const size_t g = ts.open_group(p->delim, p->span, p->span_close);
+      wrap(ts, p + 1, p + 1 + p->extent, from, to, group);
+      ts.close_group(g);
+      p += 1 + p->extent;
+    } else {
+      ts.append(TokenRange(p, p + 1));
+      ++p;
+    }
+    if (p == to) ts.close_group(group);
+  }
+}
+
+::testing::AssertionResult agree_wrapped(bool type, const char* source, size_t from, size_t to) {
+  test::Lexed src = test::lex_ok(source);
+  TokenStream ts;
+  size_t group = 0;
+  const Token* b = src.range().begin();
+  wrap(ts, b, src.range().end(), b + from, b + to, group);
+  ParseStream vps(ts.range());
+  std::vector<flat::Entry> entries;
+  Status vs;
+  if (type) {
+    auto v = syntax::parse_type(vps);
+    if (!v.ok()) vs = std::move(v).error();
+    if (v.ok()) entries = flat::record(v.value());
+  } else {
+    auto v = syntax::parse_pat(vps);
+    if (!v.ok()) vs = std::move(v).error();
+    if (v.ok()) entries = flat::record(v.value());
+  }
+  if (vs.ok()) vs = vps.expect_end();
+  flat::Tree tree(ts.range());
+  ParseStream fps(ts.range());
+  Status fs = type ? flat::parse_type(fps, tree) : flat::parse_pat(fps, tree);
+  if (fs.ok()) fs = fps.expect_end();
+  if (vs.ok() != fs.ok())
+    return ::testing::AssertionFailure() << (vs.ok() ? "only flat refuses" : "only value refuses");
+  if (!vs.ok()) {
+    if (vs.error().message != fs.error().message || vs.error().start.id != fs.error().start.id ||
+        vs.error().end.id != fs.error().end.id) {
+      return ::testing::AssertionFailure() << vs.error().message << " / " << fs.error().message;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  auto failure = ::testing::AssertionFailure();
+  const auto diffs = flat::differences(entries, tree);
+  for (const std::string& d : diffs) failure << "\n  " << d;
+  return diffs.empty() ? ::testing::AssertionSuccess() : failure;
+}
+
+TEST(FlatTyPat, InvisibleGroupsAgree) {
+  struct Wrapped {
+    bool type;
+    const char* source;
+    size_t from, to;  // flat token indices
+  };
+  const Wrapped kWrapped[] = {
+      {true, "u8", 0, 1},            // a type group
+      {true, "(u8, u16)", 0, 5},     // around a group
+      {true, "& u8", 0, 1},          // a group holding no whole type
+      {true, "Vec<u8>", 2, 3},       // a generic argument
+      {true, "&'a mut u8", 1, 3},    // a lifetime read through
+      {true, "&'a mut u8", 3, 4},    // a keyword read through
+      {true, "[u8; 4]", 1, 2},       // inside brackets
+      {true, "fn(x: u8)", 2, 3},     // a parameter name
+      {true, "*const u8", 1, 2},     // the pointer's keyword
+      {false, "x", 0, 1},            // a binding
+      {false, "& x", 0, 2},          // a reference pattern
+      {false, "Some(x)", 0, 3},      // a tuple struct
+      {false, "1 ..= 5", 0, 1},      // a range's start
+      {false, "- 1", 0, 2},          // a negative literal
+      {false, "S { a }", 2, 3},      // a shorthand field
+      {false, "S { ref a }", 2, 4},  // a shorthand field with `ref`
+      {false, "ref mut x", 0, 2},    // a binding's modes
+      {false, "[a, ..]", 3, 5},      // the end of a slice
+      {false, "_", 0, 1},            // a wildcard
+      {false, "box x", 0, 2},        // a box pattern
+  };
+  for (const Wrapped& w : kWrapped) {
+    EXPECT_TRUE(agree_wrapped(w.type, w.source, w.from, w.to)) << w.source << " [" << w.from << ", " << w.to << ")";
   }
 }
 

@@ -199,12 +199,15 @@ Status reference_type(ParseStream& ps, Tree& t) {
 Status ptr_type(ParseStream& ps, Tree& t) {
   const Open o = open_here(t, ps);
   VT_CHECK(ps.parse_punct("*"));
-  Lookahead la(ps);
-  if (la.peek_keyword("const")) {
+  if (ps.peek_keyword("const")) {
     VT_CHECK(ps.parse_keyword("const"));
-  } else if (la.peek_keyword("mut")) {
+  } else if (ps.peek_keyword("mut")) {
     VT_CHECK(ps.parse_keyword("mut"));
   } else {
+    // The look-ahead's names are only needed for the message.
+    Lookahead la(ps);
+    (void)la.peek_keyword("const");
+    (void)la.peek_keyword("mut");
     return la.error();
   }
   VT_CHECK(type_impl(ps, t, false));
