@@ -318,6 +318,14 @@ TEST(FlatTyPat, PatternDepthsMatch) {
       "a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>, [u8; 4]>::C { x }",
       "0..=a::b::<Vec<Vec<Vec<Vec<Vec<Vec<Vec<u8>>>>>>>, [u8; 4]>::C",
       "a::b::c::d::e::f::g::h::i::j::k::l::m!()",
+      "a::B::<'a, 'b, 'c, 'd, 'e, 'f, 'g, 'h, 'i>::C",
+      "a::B::<X = u8, Y = u8, Z: Clone + 'a, W = u8, V = u8, U = u8>::C",
+      "a::B::<dyn Tr + 'a + 'b + 'c + 'd + 'e + 'f + 'g + 'h>::C",
+      "a::B::<impl Tr + 'a + 'b + 'c + 'd + 'e + 'f + 'g + 'h>::C",
+      "a::B::<&'a u8, &'b u8, &'c u8, &'d u8, &'e u8, &'f u8>::C",
+      "a::B::<fn(u8) -> u8, [u8; { 1 + 2 }], (u8, (u8, u8)), { N }>::C(x)",
+      "a::B::<Fn(u8, u16) -> u8, dyn for<'a> Tr<'a> + use<'b, T>, <T as Tr>::X>::C { x }",
+      "<a::B<C<D<E<F<G<H>>>>>> as Tr>::C..",
   };
   for (const char* source : kPats) {
     for (bool top_alt : {true, false}) {

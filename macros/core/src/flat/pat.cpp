@@ -32,7 +32,7 @@ constexpr size_t kMeasureAbove = 24;
 
 // Whether a node counts one level in the depth the value parser measures
 // (the sums its depth meter enters: expressions, types, patterns,
-// statements, blocks, items, generic arguments, bounds).
+// statements, blocks, items, generic arguments, bounds) wherever it is.
 constexpr bool counted(Kind k) {
   auto in = [k](Kind lo, Kind hi) { return k >= lo && k <= hi; };
   if (k == Kind::BareFnArg || k == Kind::BareVariadic || k == Kind::Abi || k == Kind::FieldPat) return false;
@@ -42,9 +42,22 @@ constexpr bool counted(Kind k) {
          k == Kind::PreciseCapture || k == Kind::Verbatim;
 }
 
+// Whether `child` of `parent` counts one level as the form of a sum that
+// is no node of its own there: a generic argument that is a lifetime or
+// an associated item, a bound that is a lifetime.
+constexpr bool counted_under(Kind parent, Kind child) {
+  if (child == Kind::Lifetime) {
+    return parent == Kind::AngleBracketedGenericArguments || parent == Kind::Constraint ||
+           parent == Kind::TypeTraitObject || parent == Kind::TypeImplTrait;
+  }
+  return parent == Kind::AngleBracketedGenericArguments &&
+         (child == Kind::AssocType || child == Kind::AssocConst || child == Kind::Constraint);
+}
+
 struct Measured {
   uint32_t first;  // the subtree's first node
   uint32_t depth;
+  Kind kind;
 };
 
 // The deepest chain of counted nodes in the subtree of `id`.
@@ -52,12 +65,14 @@ uint32_t measure(const Tree& t, NodeId id) {
   syntax::detail::SmallStack<Measured, 32> done;
   for (uint32_t i = t.first_of(id); i <= id; ++i) {
     const uint32_t first = t.first_of(i);
+    const Kind k = t[i].kind;
     uint32_t below = 0;
     while (!done.empty() && done.back().first >= first) {
-      below = std::max(below, done.back().depth);
+      const Measured& c = done.back();
+      below = std::max(below, c.depth + (counted_under(k, c.kind) ? 1u : 0u));
       done.pop();
     }
-    done.push(Measured{first, below + (counted(t[i].kind) ? 1u : 0u)});
+    done.push(Measured{first, below + (counted(k) ? 1u : 0u), k});
   }
   return done.empty() ? 0 : done.back().depth;
 }
