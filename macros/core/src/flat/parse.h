@@ -44,6 +44,8 @@ Status parse_generic_argument(ParseStream& ps, Tree& t);
 Status parse_const_argument(ParseStream& ps, Tree& t, bool allow_path = false);
 
 // ---- generics (generics.cpp) ----
+// A lifetime (`'a`) as a Lifetime node.
+Status parse_lifetime(ParseStream& ps, Tree& t);
 Status parse_generics(ParseStream& ps, Tree& t);
 Status parse_where_clause(ParseStream& ps, Tree& t);
 Status parse_generic_param(ParseStream& ps, Tree& t);
