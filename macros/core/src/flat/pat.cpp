@@ -301,20 +301,18 @@ Status struct_pat(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
   return {};
 }
 
-// Whether the path node `id` is one identifier that binds (not `self`,
-// `crate` ...): then it is a PatIdent, not a path.
-bool is_binding(const Tree& t, NodeId id) {
-  const TokenRange r = t.tokens(id);
-  return r.flat_size() == 1 && r.begin()->is_ident() && !is_path_keyword(*r.begin());
+// Whether the path parsed from `o` up to the stream's position is one
+// identifier that binds (not `self`, `crate` ...): then it is a PatIdent.
+bool is_binding(const ParseStream& ps, const Open& o) {
+  return ps.rest().begin() == o.begin + 1 && o.begin->is_ident() && !is_path_keyword(*o.begin);
 }
 
 // A plain identifier binds (or names a constant; that is not syntax): the
-// path node `path` becomes a PatIdent.
-Status binding(ParseStream& ps, Tree& t, const Open& o, NodeId path, Cx& cx) {
-  const Token* name = t.tokens(path).begin();
+// path's nodes give way to a PatIdent.
+Status binding(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
   t.truncate(o.mark);
   VT_CHECK(subpat(ps, t, cx));
-  t.close(Open{o.mark, name}, Kind::PatIdent, ps);
+  t.close(o, Kind::PatIdent, ps);
   return {};
 }
 
@@ -342,7 +340,7 @@ Status path_pat(ParseStream& ps, Tree& t, Cx& cx) {
     return {};
   }
   if (ps.peek_group(Delimiter::Brace)) return struct_pat(ps, t, o, d, cx);
-  if (!qself && is_binding(t, path) && !peek_range_op(ps)) return binding(ps, t, o, path, cx);
+  if (!qself && is_binding(ps, o) && !peek_range_op(ps)) return binding(ps, t, o, cx);
   t.close(o, Kind::ExprPath, ps);
   if (peek_range_op(ps)) return range_pat(ps, t, o, d, cx);
   cx.depth = d;
