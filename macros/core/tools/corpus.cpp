@@ -125,7 +125,10 @@ Outcome round_trip(const std::string& path, const std::string& source, Timing& t
   if (!parsed.ok()) {
     const Error& a = parsed.error();
     const Error& b = flat_status.error();
-    if (a.message != b.message || !(a.start == b.start) || !(a.end == b.end)) {
+    // How deep either parser gets depends on the stack the other frames
+    // use, so two refusals as too deep agree wherever they are.
+    const bool both_too_deep = a.message == syntax::kTooDeepMessage && b.message == a.message;
+    if (a.message != b.message || (!both_too_deep && (!(a.start == b.start) || !(a.end == b.end)))) {
       return {false, "flat", "the flat parser failed differently: " + b.message + " at " + position(map, b.start)};
     }
     return {false, "parse", a.message + " at " + position(map, a.start)};

@@ -56,10 +56,19 @@ Status parse_path_arguments(ParseStream& ps, Tree& t, PathStyle style) {
   return {};
 }
 
+// Opens a node at the next token, inside the invisible groups the stream
+// reads identifiers and punctuation through: a path whose first segment
+// comes from a macro_rules fragment (`$t::new`) starts inside the group, as
+// the value tree's path does.
+Open open_read_through(const ParseStream& ps, const Tree& t) {
+  const Token* first = ps.peek_token();
+  return Open{t.mark(), first ? first : ps.rest().begin()};
+}
+
 // Segments after the leading `::`, if any, of the path opened at `o`.
 Status parse_path_segments(ParseStream& ps, Tree& t, PathStyle style, bool any_keyword) {
   for (;;) {
-    const Open seg = t.open(ps);
+    const Open seg = open_read_through(ps, t);
     if (any_keyword) {
       VT_CHECK(ps.parse_any_ident());
     } else {
@@ -74,7 +83,7 @@ Status parse_path_segments(ParseStream& ps, Tree& t, PathStyle style, bool any_k
 }
 
 Status parse_path_with(ParseStream& ps, Tree& t, PathStyle style, bool any_keyword) {
-  const Open o = t.open(ps);
+  const Open o = open_read_through(ps, t);
   if (ps.peek_punct("::")) VT_CHECK(ps.parse_punct("::"));
   VT_CHECK(parse_path_segments(ps, t, style, any_keyword));
   t.close(o, Kind::Path, ps);
