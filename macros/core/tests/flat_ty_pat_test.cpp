@@ -420,6 +420,7 @@ TEST(FlatTyPat, InvisibleGroupsAgree) {
       {true, "*const u8", 1, 2},     // the pointer's keyword
       {false, "x", 0, 1},            // a binding
       {false, "& x", 0, 2},          // a reference pattern
+      {false, "Some(x)", 0, 3},      // a tuple struct
       {false, "Some(x)", 2, 3},      // a tuple struct's field
       {false, "1 ..= 5", 0, 1},      // a range's start
       {false, "- 1", 0, 2},          // a negative literal
