@@ -30,6 +30,15 @@ std::vector<Param> params_of(const Tree& t, NodeId generics) {
   return out;
 }
 
+// The user's tokens [begin, end), with the edits inside them applied.
+void copy(TokenStream& out, const Token* begin, const Token* end, const Edits* edits) {
+  if (edits) {
+    edits->emit(TokenRange(begin, end), out);
+  } else {
+    out.append(TokenRange(begin, end));
+  }
+}
+
 // The user's punctuation token, or a call-site one where there is none.
 void punct_or_default(TokenStream& out, std::string_view op, const Token* tok) {
   if (tok) {
@@ -70,7 +79,7 @@ const Token* own_eq(const Tree& t, NodeId id) {
 
 // A parameter as impl generics have it: bounds kept (a type's `:` only
 // with bounds after it), defaults dropped.
-void impl_param(const Tree& t, const Param& p, std::string_view lifetime, TokenStream& out) {
+void impl_param(const Tree& t, const Param& p, std::string_view lifetime, const Edits* edits, TokenStream& out) {
   if (p.node == Tree::kNone) return print_lifetime(out, lifetime);
   const TokenRange r = t.tokens(p.node);
   if (p.kind == Kind::TypeParam) {
@@ -81,17 +90,17 @@ void impl_param(const Tree& t, const Param& p, std::string_view lifetime, TokenS
     for (NodeId c : t.children(p.node)) {
       if (t[c].kind != Kind::Attribute && t.tokens(c).begin() < cut) bounds = true;
     }
-    out.append(TokenRange(r.begin(), bounds ? cut : ident + 1));
+    copy(out, r.begin(), bounds ? cut : ident + 1, edits);
     return;
   }
   if (p.kind == Kind::ConstParam) {
     for (NodeId c : t.children(p.node)) {
       if (t[c].kind == Kind::Attribute) continue;
-      out.append(TokenRange(r.begin(), t.tokens(c).end()));  // up to the end of the type
+      copy(out, r.begin(), t.tokens(c).end(), edits);  // up to the end of the type
       return;
     }
   }
-  out.append(r);
+  copy(out, r.begin(), r.end(), edits);
 }
 
 // A parameter as type generics have it: its lifetime or name.
@@ -124,9 +133,9 @@ void print_reordered(const std::vector<Param>& params, const Token* lt, const To
 }
 
 void print_split(const Tree& t, const std::vector<Param>& params, const Token* lt, const Token* gt,
-                 std::string_view lifetime, GenericsTokens& out) {
+                 std::string_view lifetime, const Edits* edits, GenericsTokens& out) {
   print_reordered(params, lt, gt, out.impl_generics,
-                  [&](const Param& p, TokenStream& ts) { impl_param(t, p, lifetime, ts); });
+                  [&](const Param& p, TokenStream& ts) { impl_param(t, p, lifetime, edits, ts); });
   print_reordered(params, lt, gt, out.ty_generics,
                   [&](const Param& p, TokenStream& ts) { ty_param(t, p, lifetime, ts); });
 }
@@ -163,22 +172,23 @@ void collect_declared(const Tree& t, NodeId root, std::vector<std::string>& name
 
 }  // namespace generics_print
 
-GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause) {
+GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits) {
   GenericsTokens out;
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   if (!params.empty()) {
     const TokenRange r = t.tokens(generics);
-    out.params.append(r);
-    generics_print::print_split(t, params, r.begin(), r.end() - 1, {}, out);
+    generics_print::copy(out.params, r.begin(), r.end(), edits);
+    generics_print::print_split(t, params, r.begin(), r.end() - 1, {}, edits, out);
   }
   if (where_clause != Tree::kNone && t.last_child(where_clause) != Tree::kNone) {
-    out.where_clause.append(t.tokens(where_clause));
+    const TokenRange w = t.tokens(where_clause);
+    generics_print::copy(out.where_clause, w.begin(), w.end(), edits);
   }
   return out;
 }
 
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
-                             const Token& ident) {
+                             const Token& ident, const Edits* edits) {
   GenericsTokens out;
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   const Token* lt = nullptr;
@@ -191,7 +201,7 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
   generics_print::print_lifetime(out.params, lifetime);
   if (!params.empty()) {
     syntax::print_punct(out.params, ",", syntax::Punct{});
-    out.params.append(TokenRange(lt + 1, gt));
+    generics_print::copy(out.params, lt + 1, gt, edits);
   }
   generics_print::punct_or_default(out.params, ">", gt);
 
@@ -199,12 +209,12 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
   all.reserve(params.size() + 1);
   all.push_back(generics_print::Param{Kind::LifetimeParam, Tree::kNone, nullptr});
   all.insert(all.end(), params.begin(), params.end());
-  generics_print::print_split(t, all, lt, gt, lifetime, out);
+  generics_print::print_split(t, all, lt, gt, lifetime, edits, out);
 
   TokenStream& w = out.where_clause;
   if (where_clause != Tree::kNone) {
     const TokenRange r = t.tokens(where_clause);
-    w.append(r);
+    generics_print::copy(w, r.begin(), r.end(), edits);
     const bool has_predicates = t.last_child(where_clause) != Tree::kNone;
     if (has_predicates && !r.end()[-1].is_punct(',')) syntax::print_punct(w, ",", syntax::Punct{});
   } else {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "flat/edit.h"
 #include "flat/tree.h"
 #include "token/token.h"
 
@@ -24,15 +25,16 @@ struct GenericsTokens {
 };
 
 // The item's generics (`generics`, `where_clause`: their nodes, kNone when
-// not written). An empty `<>` and a bare `where` print nothing.
-GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause);
+// not written). An empty `<>` and a bare `where` print nothing. The user's
+// tokens are copied with `edits` applied, when given.
+GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits = nullptr);
 
 // The projection types' generics: `lifetime` ("'pin") first, then the
 // item's parameters; the item's where clause followed by
 // `ident<Args>: 'pin`, where Args are the item's lifetimes, then the names
 // of its types and constants.
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
-                             const Token& ident);
+                             const Token& ident, const Edits* edits = nullptr);
 
 // Lengthens `lifetime_name` with underscores until no lifetime declared in
 // the generics or the where clause (`for<...>` binders included) starts

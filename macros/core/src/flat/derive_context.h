@@ -1,0 +1,59 @@
+// What every generator of the derive reads, over the flat input: the
+// parsed item with `Self` replaced by the item's type (as edits of its
+// tokens), the projection types' names, lifetime, generics and visibility,
+// the parsed arguments and the pinned fields.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flat/derive_generics.h"
+#include "flat/derive_input.h"
+#include "flat/edit.h"
+#include "token/error.h"
+#include "token/token.h"
+#include "vantrel/args.h"
+
+namespace vantrel::flat {
+
+struct DeriveContext {
+  const DeriveInput* in = nullptr;
+  // `Self` and `self` rewritten in the generics, the where clause, the
+  // fields and the variants; print the user's tokens through `emit`.
+  Edits edits;
+  std::string lifetime;  // "'pin", lengthened past the item's lifetimes
+  Token mut_name;        // returned by `project`
+  Token ref_name;        // returned by `project_ref`
+  Token own_name;        // returned by `project_replace`
+  TokenStream proj_vis;  // the item's, with `pub` lowered to `pub(crate)`
+  GenericsTokens item_printed;
+  GenericsTokens proj_printed;
+  // Type nodes of the `#[pin]` fields in visiting order (variant by
+  // variant); filled by collect_pinned_fields.
+  std::vector<NodeId> pinned_field_types;
+  bool is_enum = false;
+  std::optional<Span> pinned_drop;
+  args::UnpinMode unpin_mode;
+  bool project_named = false;
+  bool project_ref_named = false;
+  args::ProjReplace project_replace = args::ProjReplace::off();
+
+  const Tree& tree() const { return in->tree; }
+  // The user's tokens of `range` with the `Self` replacement applied.
+  void emit(TokenRange range, TokenStream& out) const { edits.emit(range, out); }
+  void emit(NodeId id, TokenStream& out) const { edits.emit(tree().tokens(id), out); }
+};
+
+// The driver's preparation of a parsed input: `Self` replaced, the
+// arguments read from the carrier ("same as the original type name" over
+// a given name equal to the item's), the projection types described. A
+// union or other item gets the driver's error over `input`, the whole
+// input, which the lifetime name also differs from every lifetime in.
+Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input);
+
+// The `#[pin]` fields' types into cx.pinned_field_types, with the error of
+// a misused `#[pin]` on a field.
+Status collect_pinned_fields(DeriveContext& cx);
+
+}  // namespace vantrel::flat

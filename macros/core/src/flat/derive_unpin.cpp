@@ -1,0 +1,138 @@
+#include "flat/derive_unpin.h"
+
+#include <utility>
+#include <vector>
+
+#include "quote/quote.h"
+#include "syntax/common.h"
+
+namespace vantrel::flat {
+
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace derive_unpin {
+
+TokenStream lifetime_tokens(const DeriveContext& cx) {
+  TokenStream out;
+  syntax::to_tokens(syntax::make_lifetime(cx.lifetime), out);
+  return out;
+}
+
+// The item's where clause with `predicate` pushed, as it prints: `where`
+// (the user's, when written), the item's predicates, a comma unless they
+// end with one, the predicate.
+TokenStream where_with(const DeriveContext& cx, TokenStream predicate) {
+  const Tree& t = cx.tree();
+  const NodeId where = cx.in->where_clause;
+  TokenStream out = cx.item_printed.where_clause;
+  if (out.empty()) {
+    syntax::print_keyword(out, "where", where == Tree::kNone ? Span{} : t.tokens(where).begin()->span);
+  } else if (!t.tokens(where).end()[-1].is_punct(',')) {
+    syntax::print_punct(out, ",", syntax::Punct{});
+  }
+  out.append(std::move(predicate));
+  return out;
+}
+
+TokenStream item_vis(const DeriveContext& cx) {
+  TokenStream out;
+  if (cx.in->vis != Tree::kNone) out.append(cx.tree().tokens(cx.in->vis));
+  return out;
+}
+
+// The item's type parameters' names and lifetimes, in declared order.
+void generic_names(const DeriveContext& cx, std::vector<Token>& types, std::vector<TokenStream>& lifetimes) {
+  const Tree& t = cx.tree();
+  if (cx.in->generics == Tree::kNone) return;
+  for (NodeId c : t.children(cx.in->generics)) {
+    if (t[c].kind == Kind::LifetimeParam) {
+      lifetimes.emplace_back();
+      lifetimes.back().append(t.tokens(t.child(c, Kind::Lifetime)));
+    } else if (t[c].kind == Kind::TypeParam) {
+      const Token* at = t.tokens(c).begin();
+      for (NodeId a : t.children(c)) {
+        if (t[a].kind != Kind::Attribute) break;
+        at = t.tokens(a).end();
+      }
+      types.push_back(*at);
+    }
+  }
+}
+
+// A struct that holds every pinned field by value and uses every generic
+// parameter of the item: it is Unpin exactly when all pinned fields are.
+TokenStream auto_unpin(const DeriveContext& cx) {
+  const Token& ident = *cx.in->ident;
+  const Token struct_name = format_ident(ident.span, "__", ident);
+  TokenStream bound = quote<"#name #generics: _vantrel::__private::Unpin">(struct_name, cx.proj_printed.ty_generics);
+  const TokenStream full_where = where_with(cx, std::move(bound));
+
+  std::vector<Token> type_params;
+  std::vector<TokenStream> lifetimes;
+  generic_names(cx, type_params, lifetimes);
+  std::vector<TokenStream> field_types(cx.pinned_field_types.size());
+  std::vector<Token> field_names;
+  for (size_t i = 0; i < cx.pinned_field_types.size(); ++i) {
+    cx.emit(cx.pinned_field_types[i], field_types[i]);
+    field_names.push_back(format_ident(Span::call_site(), "__field", i));
+  }
+  std::vector<Token> lifetime_names;
+  for (size_t i = 0; i < lifetimes.size(); ++i)
+    lifetime_names.push_back(format_ident(Span::call_site(), "__lifetime", i));
+
+  return quote<
+      "#[allow(missing_debug_implementations)]"
+      "#vis struct #name #proj_params #item_where {"
+      "  __vantrel_use_generics: _vantrel::__private::AlwaysUnpin<"
+      "    #lifetime, (#(_vantrel::__private::PhantomData<#type_params>),*)"
+      "  >,"
+      "  #(#field_names: #field_types,)*"
+      "  #(#lifetime_names: &#lifetimes (),)*"
+      "}"
+      "impl #proj_impl_generics _vantrel::__private::Unpin for #ident #ty_generics #full_where {}"
+      "#[doc(hidden)]"
+      "unsafe impl #proj_impl_generics _vantrel::UnsafeUnpin for #ident #ty_generics #full_where {}">(
+      item_vis(cx), struct_name, cx.proj_printed.params, cx.item_printed.where_clause, lifetime_tokens(cx), type_params,
+      field_names, field_types, lifetime_names, lifetimes, cx.proj_printed.impl_generics, ident,
+      cx.item_printed.ty_generics, full_where);
+}
+
+// Unpin exactly where the user's UnsafeUnpin impl applies.
+TokenStream unsafe_unpin(const DeriveContext& cx, Span span) {
+  const TokenStream where = where_with(
+      cx,
+      quote_spanned<"_vantrel::__private::Wrapper<#lifetime, Self>: _vantrel::UnsafeUnpin">(span, lifetime_tokens(cx)));
+  return quote_spanned<"impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}">(
+      span, cx.proj_printed.impl_generics, *cx.in->ident, cx.item_printed.ty_generics, where);
+}
+
+// Never Unpin; a user's Unpin or UnsafeUnpin impl collides with these.
+TokenStream not_unpin(const DeriveContext& cx, Span span) {
+  const TokenStream where =
+      where_with(cx, quote<"_vantrel::__private::Wrapper<#lifetime, _vantrel::__private::PhantomPinned>: "
+                           "_vantrel::__private::Unpin">(lifetime_tokens(cx)));
+  const TokenStream& impl_generics = cx.proj_printed.impl_generics;
+  const TokenStream& ty_generics = cx.item_printed.ty_generics;
+  const Token& ident = *cx.in->ident;
+  TokenStream out = quote_spanned<
+      "#[doc(hidden)]"
+      "impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}"
+      "#[doc(hidden)]">(span, impl_generics, ident, ty_generics, where);
+  quote_into<"unsafe">(out);
+  quote_spanned_into<"impl #impl_generics _vantrel::UnsafeUnpin for #ident #ty_generics #where_clause {}">(
+      out, span, impl_generics, ident, ty_generics, where);
+  return out;
+}
+
+}  // namespace derive_unpin
+
+TokenStream make_unpin_impl(const DeriveContext& cx) {
+  switch (cx.unpin_mode.kind) {
+    case args::UnpinMode::Unsafe: return derive_unpin::unsafe_unpin(cx, cx.unpin_mode.span);
+    case args::UnpinMode::NotUnpin: return derive_unpin::not_unpin(cx, cx.unpin_mode.span);
+    case args::UnpinMode::Auto: break;
+  }
+  return derive_unpin::auto_unpin(cx);
+}
+
+}  // namespace vantrel::flat

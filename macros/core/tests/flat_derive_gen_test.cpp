@@ -1,0 +1,192 @@
+// The derive's context and generators over the flat input against the
+// value-tree ones: on each input the same tokens (texts, kinds, delimiters,
+// both delimiter spans, spacing) or the same error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flat/derive_context.h"
+#include "flat/derive_drop.h"
+#include "flat/derive_input.h"
+#include "flat/derive_unpin.h"
+#include "support/derive_test_support.h"
+#include "support/test_support.h"
+#include "syntax/syntax.h"
+#include "vantrel/derive/drop.h"
+#include "vantrel/derive/enum.h"
+#include "vantrel/derive/struct.h"
+#include "vantrel/derive/unpin.h"
+
+namespace vantrel::test {
+namespace {
+
+bool same_token(const Token& a, const Token& b) {
+  if (a.kind != b.kind || !(a.text == b.text) || !(a.span == b.span)) return false;
+  if (a.is_group()) return a.delim == b.delim && a.extent == b.extent && a.span_close == b.span_close;
+  if (a.is_punct()) return a.spacing == b.spacing;
+  if (a.is_ident()) return a.raw == b.raw;
+  return true;
+}
+
+// One line per piece whose tokens differ, the first differing token named.
+struct Diffs {
+  std::vector<std::string> lines;
+
+  void tokens(const std::string& what, TokenRange value, TokenRange flat) {
+    const size_t n = std::min(value.flat_size(), flat.flat_size());
+    size_t i = 0;
+    while (i < n && same_token(value.begin()[i], flat.begin()[i])) ++i;
+    if (i == n && value.flat_size() == flat.flat_size()) return;
+    lines.push_back(what + ": differ at token " + std::to_string(i) + ": value `" + to_string(value) + "`, flat `" +
+                    to_string(flat) + "`");
+  }
+  void error(const std::string& what, const Error& value, const Error& flat) {
+    if (value.message == flat.message && value.start == flat.start && value.end == flat.end &&
+        value.end_spans_group == flat.end_spans_group)
+      return;
+    lines.push_back(what + ": value \"" + value.message + "\", flat \"" + flat.message + "\"");
+  }
+};
+
+struct Flat {
+  Result<flat::DeriveInput> in;
+  Result<flat::DeriveContext> cx = Error{};
+
+  explicit Flat(TokenRange input) : in(flat::parse_derive_input(input)) {
+    if (in.ok()) cx = flat::make_context(in.value(), input);
+  }
+};
+
+// The value side's fields and variants after `Self` replacement, against
+// the flat input's nodes printed through the context's edits.
+void compare_replaced(Diffs& d, Prepared& p, const flat::DeriveContext& cx) {
+  const flat::DeriveInput& in = *cx.in;
+  auto fields = [&](const std::string& what, const syntax::Fields& value, const flat::FieldsView& f) {
+    if (f.is_unit()) return;
+    TokenStream out;
+    cx.emit(f.node, out);
+    d.tokens(what, syntax::to_token_stream(value), out);
+  };
+  if (auto* s = get_if<syntax::ItemStruct>(&p.item.kind)) fields("fields", s->fields, in.fields);
+  if (auto* e = get_if<syntax::ItemEnum>(&p.item.kind)) {
+    for (size_t i = 0; i < e->variants.size() && i < in.variants.size(); ++i) {
+      TokenStream out;
+      cx.emit(in.variants[i].node, out);
+      d.tokens("variant " + std::to_string(i), syntax::to_token_stream(e->variants[i]), out);
+    }
+  }
+  const derive::Context& v = p.context();
+  d.tokens("item params", v.item_printed.params, cx.item_printed.params);
+  d.tokens("item impl generics", v.item_printed.impl_generics, cx.item_printed.impl_generics);
+  d.tokens("item where clause", v.item_printed.where_clause, cx.item_printed.where_clause);
+  d.tokens("projection params", v.proj_printed.params, cx.proj_printed.params);
+  d.tokens("projection impl generics", v.proj_printed.impl_generics, cx.proj_printed.impl_generics);
+  d.tokens("projection where clause", v.proj_printed.where_clause, cx.proj_printed.where_clause);
+  d.tokens("projection visibility", syntax::to_token_stream(v.proj.vis), cx.proj_vis);
+  const Token* names[][2] = {
+      {&v.proj.mut_name, &cx.mut_name}, {&v.proj.ref_name, &cx.ref_name}, {&v.proj.own_name, &cx.own_name}};
+  for (const auto& n : names) d.tokens("projection name", TokenRange(n[0], n[0] + 1), TokenRange(n[1], n[1] + 1));
+  if (v.proj.lifetime.name() != cx.lifetime) d.lines.push_back("lifetime " + cx.lifetime);
+}
+
+// The generators after the struct or enum path has run on both sides.
+void compare_generators(Diffs& d, Prepared& p, flat::DeriveContext& cx) {
+  derive::GenerateTokens g;
+  const Status value = holds_alternative<syntax::ItemStruct>(p.item.kind)
+                           ? derive::parse_struct(p.context(), p.strukt().fields, g)
+                           : derive::parse_enum(p.context(), p.enm().brace, p.enm().variants, g);
+  const Status flat = flat::collect_pinned_fields(cx);
+  if (!flat.ok()) {
+    if (value.ok()) d.lines.push_back("only the flat side fails: " + flat.error().message);
+    return;
+  }
+  if (!value.ok()) return;  // refused by a check not ported yet
+  d.tokens("unpin", derive::make_unpin_impl(p.context()), flat::make_unpin_impl(cx));
+  d.tokens("drop", derive::make_drop_impl(p.context()), flat::make_drop_impl(cx));
+}
+
+std::vector<std::string> compare(std::string_view args, std::string_view item) {
+  Diffs d;
+  std::unique_ptr<Prepared> p = prepare(args, item);
+  Flat f(p->in.range());
+  if (!f.in.ok()) {
+    d.lines.push_back("flat input refused: " + f.in.error().message);
+    return d.lines;
+  }
+  if (!f.cx.ok() || !p->cx) {
+    // The derive's first error is the context's.
+    const DeriveRun run = run_derive(with_carrier(args, item));
+    if (!run.error) {
+      d.lines.push_back("only the flat side fails: " + f.cx.error().message);
+    } else if (f.cx.ok()) {
+      d.lines.push_back("only the value side fails: " + run.error->message);
+    } else {
+      d.error("context", *run.error, f.cx.error());
+    }
+    return d.lines;
+  }
+  compare_replaced(d, *p, f.cx.value());
+  compare_generators(d, *p, f.cx.value());
+  return d.lines;
+}
+
+TEST(FlatDeriveGen, ContextAndGeneratorsGiveTheValueTreesTokens) {
+  struct Case {
+    const char* args;
+    const char* item;
+  } cases[] = {
+      // Unpin modes, generics and where clauses.
+      {"", "struct Foo { a: u8 }"},
+      {"", "struct Foo<'a, T, U> { #[pin] a: T, #[pin] b: Box<U>, c: &'a u8 }"},
+      {"", "pub struct Foo<T: ?Sized, const N: usize> where T: Send { #[pin] a: Box<T> }"},
+      {"", "struct Foo<T> where T: Send, { #[pin] a: T }"},
+      {"", "struct Foo<T> where { #[pin] a: T }"},
+      {"", "struct Foo<> where { #[pin] a: u8 }"},
+      {"", "pub(crate) struct Foo<'a, 'b: 'a, T: Clone + 'a = u8>(#[pin] &'a T, &'b ()) where T: Copy;"},
+      {"", "struct Foo<'pin, #[cfg(x)] T>(#[pin] &'pin T);"},
+      {"project = P", "enum E<T> { A(#[pin] T, u8), B { #[pin] b: T }, C }"},
+      {"UnsafeUnpin", "struct Foo<T> { #[pin] a: T }"},
+      {"UnsafeUnpin", "pub struct Foo<'a, T> where T: Copy { #[pin] a: &'a T }"},
+      {"UnsafeUnpin", "struct Foo<T> where { a: T }"},
+      {"UnsafeUnpin", "struct Foo<T> where T: Copy, { a: T }"},
+      {"!Unpin", "struct Foo<T> { #[pin] a: T }"},
+      {"!Unpin", "enum E<'a, T: 'a> where T: Copy { V(#[pin] &'a T) }"},
+      {"!Unpin, project = A, project_ref = B, project_replace = C", "pub struct Foo { a: u8 }"},
+      // Drop with and without PinnedDrop.
+      {"PinnedDrop", "struct Foo<'a, T: Clone> where T: Copy { #[pin] a: &'a T }"},
+      {"PinnedDrop, UnsafeUnpin", "enum E<T> where Self: Sized { A(#[pin] T) }"},
+      {"project_replace", "struct r#Foo { #[pin] r#type: u8 }"},
+      // `Self` in types, paths, expressions and macros.
+      {"", "struct Foo<T> { #[pin] a: Option<Box<Self>>, b: <Self as Tr>::A, c: Self::Assoc }"},
+      {"", "struct Foo<'a, T> { #[pin] a: [u8; Self::LEN], b: &'a mut (Self, [Self]), c: fn(Self) -> Self }"},
+      {"", "struct Foo<T> { #[pin] a: Self::A::B<C>, b: <Self>::A, c: ::Self::A, d: a::Self }"},
+      {"", "struct Foo<T> where Self: Sized, T: Into<Self> { #[pin] a: T }"},
+      {"", "struct Foo<T: Tr<Self>, const N: usize = { Self::N }> { #[pin] a: [T; N] }"},
+      {"", "struct Foo<'a> { #[pin] a: m!(Self), b: n!(Self::X, self), c: m!((fn) Self self) }"},
+      {"", "struct Foo<'a> { #[pin] a: m!(Self::V { a }, 'Self), b: [u8; { self::N }] }"},
+      {"", "struct Foo { #[pin] a: [u8; { struct X(Self); 1 }], pub(self) b: Self }"},
+      {"", "enum E<T> { A(#[pin] Box<Self>), B { #[pin] b: [T; Self::N] }, C = Self::D }"},
+      {"", "struct Foo { #[doc = \"x\"] #[cfg(self)] #[pin] a: Self<> }"},
+      {"", "struct Foo<'a, T> { #[pin] a: [u8; { let Self { a } = Self { a: 1 }; Self::V { b } }] }"},
+      {"", "struct Foo<T> { #[pin] a: [u8; { let Self(a) = Self::V(1); Self::V { b }; Self::V::W {} }] }"},
+      {"", "struct Foo<'a> { #[pin] a: [u8; { match x { Self::V(a) | Self::W { a } => Self::X::<u8> {} } }] }"},
+      // The context's errors.
+      {"project = Foo", "struct Foo { a: u8 }"},
+      {"project_ref = Foo", "enum Foo { A(u8) }"},
+      {"project_replace = r#Foo", "struct r#Foo { a: u8 }"},
+      {"project = Foo, project_ref = Foo", "struct Foo { a: u8 }"},
+      {"", "union U { a: u8 }"},
+      {"x", "struct Foo { a: u8 }"},
+      // A misused `#[pin]` on a field.
+      {"", "struct Foo { #[pin] #[pin] a: u8 }"},
+      {"", "enum E { A { #[pin(x)] a: u8 } }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(with_carrier(c.args, c.item));
+    for (const std::string& line : compare(c.args, c.item)) ADD_FAILURE() << line;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::test
