@@ -9,12 +9,14 @@
 #include "flat/derive_context.h"
 #include "flat/derive_drop.h"
 #include "flat/derive_input.h"
+#include "flat/derive_packed.h"
 #include "flat/derive_unpin.h"
 #include "support/derive_test_support.h"
 #include "support/test_support.h"
 #include "syntax/syntax.h"
 #include "vantrel/derive/drop.h"
 #include "vantrel/derive/enum.h"
+#include "vantrel/derive/packed.h"
 #include "vantrel/derive/struct.h"
 #include "vantrel/derive/unpin.h"
 
@@ -92,6 +94,18 @@ void compare_replaced(Diffs& d, Prepared& p, const flat::DeriveContext& cx) {
 
 // The generators after the struct or enum path has run on both sides.
 void compare_generators(Diffs& d, Prepared& p, flat::DeriveContext& cx) {
+  {
+    const bool is_struct = holds_alternative<syntax::ItemStruct>(p.item.kind);
+    const Result<TokenStream> value = derive::ensure_not_packed(p.context(), is_struct ? &p.strukt().fields : nullptr);
+    const Result<TokenStream> flat = flat::ensure_not_packed(cx);
+    if (value.ok() != flat.ok()) {
+      d.lines.push_back(std::string("packed: only the ") + (value.ok() ? "flat" : "value") + " side fails");
+    } else if (!value.ok()) {
+      d.error("packed", value.error(), flat.error());
+    } else {
+      d.tokens("packed", value.value(), flat.value());
+    }
+  }
   derive::GenerateTokens g;
   const Status value = holds_alternative<syntax::ItemStruct>(p.item.kind)
                            ? derive::parse_struct(p.context(), p.strukt().fields, g)
@@ -171,6 +185,22 @@ TEST(FlatDeriveGen, ContextAndGeneratorsGiveTheValueTreesTokens) {
       {"", "struct Foo<'a, T> { #[pin] a: [u8; { let Self { a } = Self { a: 1 }; Self::V { b } }] }"},
       {"", "struct Foo<T> { #[pin] a: [u8; { let Self(a) = Self::V(1); Self::V { b }; Self::V::W {} }] }"},
       {"", "struct Foo<'a> { #[pin] a: [u8; { match x { Self::V(a) | Self::W { a } => Self::X::<u8> {} } }] }"},
+      // Packed representations.
+      {"", "#[repr(C)] #[repr(align(8), C)] struct Foo<T>(#[pin] T, u8, (u16, u8)) where T: Copy;"},
+      {"", "struct Foo;"},
+      {"", "struct Foo {}"},
+      {"", "#[repr(packed)] struct Foo { a: u8 }"},
+      {"", "#[repr(C, packed(2))] struct Foo { a: u8 }"},
+      {"", "#[repr(packed = 2)] struct Foo { a: u8 }"},
+      {"", "#[repr[packed]] struct Foo { a: u8 }"},
+      {"", "#[repr(packed)] enum E { A(u8) }"},
+      {"", "#[repr(u8)] #[repr(C)] enum E { A(#[pin] u8) }"},
+      {"", "#[::repr(packed)] #[a::repr(packed)] #[r#repr(packed)] #[repr = packed] #[repr] struct Foo { a: u8 }"},
+      {"", "#[repr(C,, packed)] struct Foo { a: u8 }"},
+      {"", "#[repr(C packed)] struct Foo { a: u8 }"},
+      {"", "#[repr(1)] struct Foo { a: u8 }"},
+      {"", "#[repr(a::packed, r#packed)] struct Foo { a: u8 }"},
+      {"", "#[repr(C,)] #[repr()] struct Foo { a: u8 }"},
       // The context's errors.
       {"project = Foo", "struct Foo { a: u8 }"},
       {"project_ref = Foo", "enum Foo { A(u8) }"},
