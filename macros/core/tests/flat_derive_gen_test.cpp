@@ -10,6 +10,7 @@
 #include "flat/derive_drop.h"
 #include "flat/derive_input.h"
 #include "flat/derive_packed.h"
+#include "flat/derive_struct.h"
 #include "flat/derive_unpin.h"
 #include "support/derive_test_support.h"
 #include "support/test_support.h"
@@ -40,8 +41,19 @@ struct Diffs {
     size_t i = 0;
     while (i < n && same_token(value.begin()[i], flat.begin()[i])) ++i;
     if (i == n && value.flat_size() == flat.flat_size()) return;
-    lines.push_back(what + ": differ at token " + std::to_string(i) + ": value `" + to_string(value) + "`, flat `" +
-                    to_string(flat) + "`");
+    auto near = [&](TokenRange r) {
+      const size_t from = i < 8 ? 0 : i - 8;
+      const size_t to = std::min(r.flat_size(), i + 8);
+      std::string text;
+      for (size_t k = from; k < to; ++k) {
+        const Token& tok = r.begin()[k];
+        text += (k == i ? "[" : "") + (tok.is_group() ? std::string("<group>") : std::string(tok.text.view())) +
+                (k == i ? "]" : "") + " ";
+      }
+      return text;
+    };
+    lines.push_back(what + ": differ at token " + std::to_string(i) + ": value `" + near(value) + "`, flat `" +
+                    near(flat) + "`; value `" + to_string(value) + "`, flat `" + to_string(flat) + "`");
   }
   void error(const std::string& what, const Error& value, const Error& flat) {
     if (value.message == flat.message && value.start == flat.start && value.end == flat.end &&
@@ -107,15 +119,24 @@ void compare_generators(Diffs& d, Prepared& p, flat::DeriveContext& cx) {
     }
   }
   derive::GenerateTokens g;
-  const Status value = holds_alternative<syntax::ItemStruct>(p.item.kind)
-                           ? derive::parse_struct(p.context(), p.strukt().fields, g)
-                           : derive::parse_enum(p.context(), p.enm().brace, p.enm().variants, g);
-  const Status flat = flat::collect_pinned_fields(cx);
+  flat::GenerateTokens fg;
+  const bool is_struct = holds_alternative<syntax::ItemStruct>(p.item.kind);
+  const Status value = is_struct ? derive::parse_struct(p.context(), p.strukt().fields, g)
+                                 : derive::parse_enum(p.context(), p.enm().brace, p.enm().variants, g);
+  const Status flat = is_struct ? flat::parse_struct(cx, fg) : flat::collect_pinned_fields(cx);
   if (!flat.ok()) {
     if (value.ok()) d.lines.push_back("only the flat side fails: " + flat.error().message);
+    if (!value.ok() && is_struct) d.error("struct", value.error(), flat.error());
     return;
   }
-  if (!value.ok()) return;  // refused by a check not ported yet
+  if (!value.ok()) {
+    if (is_struct) d.lines.push_back("only the value side fails: " + value.error().message);
+    return;  // an enum's checks are not read by the field collection
+  }
+  if (is_struct) {
+    d.tokens("struct outer", g.outer, fg.outer);
+    d.tokens("struct inner", g.inner, fg.inner);
+  }
   d.tokens("unpin", derive::make_unpin_impl(p.context()), flat::make_unpin_impl(cx));
   d.tokens("drop", derive::make_drop_impl(p.context()), flat::make_drop_impl(cx));
 }
@@ -185,6 +206,20 @@ TEST(FlatDeriveGen, ContextAndGeneratorsGiveTheValueTreesTokens) {
       {"", "struct Foo<'a, T> { #[pin] a: [u8; { let Self { a } = Self { a: 1 }; Self::V { b } }] }"},
       {"", "struct Foo<T> { #[pin] a: [u8; { let Self(a) = Self::V(1); Self::V { b }; Self::V::W {} }] }"},
       {"", "struct Foo<'a> { #[pin] a: [u8; { match x { Self::V(a) | Self::W { a } => Self::X::<u8> {} } }] }"},
+      // Struct projections.
+      {"project = P, project_ref = R, project_replace = O",
+       "pub struct Foo<'a, T: Clone> where T: Copy { "
+       "#[pin] pub a: T, pub(crate) b:&'a u8, c: (T, [Self; 2]) }"},
+      {"project_replace", "pub(crate) struct Foo<T, const N: usize>(#[pin] pub T, [u8; N], #[pin] Box<Self>);"},
+      {"project_replace = O", "struct Foo<T>(T) where T: Copy,;"},
+      {"PinnedDrop, !Unpin", "pub struct Foo<T: ?Sized> { #[pin] a: Box<T>, r#b: u8, #[pin] c: () }"},
+      {"", "struct r#Foo<'pin>(&'pin u8, #[pin] u8);"},
+      {"project_ref = R", "struct Foo { #[pin] #[cfg(x)] a: u8, #[doc = \"b\"] b: u8 = 1 }"},
+      {"", "struct Foo();"},
+      {"project = P", "struct Foo<T> where T: Copy {}"},
+      {"", "#[repr(packed)] struct Foo;"},
+      {"", "struct Foo { a: u8, #[pin = 1] b: u8 }"},
+      {"", "struct Foo(#[pin] u8, #[pin()] u8);"},
       // Packed representations.
       {"", "#[repr(C)] #[repr(align(8), C)] struct Foo<T>(#[pin] T, u8, (u16, u8)) where T: Copy;"},
       {"", "struct Foo;"},

@@ -9,6 +9,7 @@
 #include "utils/lifetimes.h"
 #include "utils/replace_receiver.h"
 #include "utils/respan.h"
+#include "vantrel/derive/context.h"
 
 namespace vantrel::flat {
 
@@ -333,6 +334,26 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   cx.item_printed = item_generics(t, in.generics, in.where_clause, edits);
   cx.proj_printed = proj_generics(t, in.generics, in.where_clause, cx.lifetime, ident, edits);
   return cx;
+}
+
+TokenStream DeriveContext::lifetime_tokens() const {
+  TokenStream out;
+  syntax::to_tokens(syntax::make_lifetime(lifetime), out);
+  return out;
+}
+
+std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx) {
+  const TokenStream global = derive::global_allowed_lints();
+  const TokenStream none;
+  auto global_if = [&](bool named) -> const TokenStream& { return named ? global : none; };
+  std::array<TokenStream, 3> out;
+  out[0] = quote<"#global #[allow(dead_code)] #[allow(clippy::mut_mut)]">(global_if(cx.project_named));
+  out[1] = quote<"#global #[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(global_if(cx.project_ref_named));
+  out[2] = quote<"#global #[allow(dead_code)]">(global_if(cx.project_replace.kind() == args::ProjReplace::Named));
+  if (cx.is_enum) {
+    quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out[2]);
+  }
+  return out;
 }
 
 Status collect_pinned_fields(DeriveContext& cx) {

@@ -4,8 +4,10 @@
 // the parsed arguments and the pinned fields.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flat/derive_generics.h"
@@ -40,10 +42,24 @@ struct DeriveContext {
   args::ProjReplace project_replace = args::ProjReplace::off();
 
   const Tree& tree() const { return in->tree; }
+  // The projection lifetime as tokens.
+  TokenStream lifetime_tokens() const;
   // The user's tokens of `range` with the `Self` replacement applied.
   void emit(TokenRange range, TokenStream& out) const { edits.emit(range, out); }
   void emit(NodeId id, TokenStream& out) const { edits.emit(tree().tokens(id), out); }
 };
+
+// The derive's output while it is being built.
+struct GenerateTokens {
+  TokenStream outer;  // item level, where user code can name them
+  TokenStream inner;  // inside the anonymous constant block
+
+  void extend(bool to_outer, TokenStream tokens) { (to_outer ? outer : inner).append(std::move(tokens)); }
+};
+
+// The attributes of the `project`, `project_ref` and `project_replace`
+// types, in that order.
+std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx);
 
 // The driver's preparation of a parsed input: `Self` replaced, the
 // arguments read from the carrier ("same as the original type name" over

@@ -12,12 +12,6 @@ namespace vantrel::flat {
 // file in one translation unit.
 namespace derive_unpin {
 
-TokenStream lifetime_tokens(const DeriveContext& cx) {
-  TokenStream out;
-  syntax::to_tokens(syntax::make_lifetime(cx.lifetime), out);
-  return out;
-}
-
 // The item's where clause with `predicate` pushed, as it prints: `where`
 // (the user's, when written), the item's predicates, a comma unless they
 // end with one, the predicate.
@@ -92,16 +86,16 @@ TokenStream auto_unpin(const DeriveContext& cx) {
       "impl #proj_impl_generics _vantrel::__private::Unpin for #ident #ty_generics #full_where {}"
       "#[doc(hidden)]"
       "unsafe impl #proj_impl_generics _vantrel::UnsafeUnpin for #ident #ty_generics #full_where {}">(
-      item_vis(cx), struct_name, cx.proj_printed.params, cx.item_printed.where_clause, lifetime_tokens(cx), type_params,
-      field_names, field_types, lifetime_names, lifetimes, cx.proj_printed.impl_generics, ident,
+      item_vis(cx), struct_name, cx.proj_printed.params, cx.item_printed.where_clause, cx.lifetime_tokens(),
+      type_params, field_names, field_types, lifetime_names, lifetimes, cx.proj_printed.impl_generics, ident,
       cx.item_printed.ty_generics, full_where);
 }
 
 // Unpin exactly where the user's UnsafeUnpin impl applies.
 TokenStream unsafe_unpin(const DeriveContext& cx, Span span) {
-  const TokenStream where = where_with(
-      cx,
-      quote_spanned<"_vantrel::__private::Wrapper<#lifetime, Self>: _vantrel::UnsafeUnpin">(span, lifetime_tokens(cx)));
+  const TokenStream where =
+      where_with(cx, quote_spanned<"_vantrel::__private::Wrapper<#lifetime, Self>: _vantrel::UnsafeUnpin">(
+                         span, cx.lifetime_tokens()));
   return quote_spanned<"impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}">(
       span, cx.proj_printed.impl_generics, *cx.in->ident, cx.item_printed.ty_generics, where);
 }
@@ -110,7 +104,7 @@ TokenStream unsafe_unpin(const DeriveContext& cx, Span span) {
 TokenStream not_unpin(const DeriveContext& cx, Span span) {
   const TokenStream where =
       where_with(cx, quote<"_vantrel::__private::Wrapper<#lifetime, _vantrel::__private::PhantomPinned>: "
-                           "_vantrel::__private::Unpin">(lifetime_tokens(cx)));
+                           "_vantrel::__private::Unpin">(cx.lifetime_tokens()));
   const TokenStream& impl_generics = cx.proj_printed.impl_generics;
   const TokenStream& ty_generics = cx.item_printed.ty_generics;
   const Token& ident = *cx.in->ident;
