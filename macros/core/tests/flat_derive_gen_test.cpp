@@ -8,6 +8,7 @@
 
 #include "flat/derive_context.h"
 #include "flat/derive_drop.h"
+#include "flat/derive_enum.h"
 #include "flat/derive_input.h"
 #include "flat/derive_packed.h"
 #include "flat/derive_struct.h"
@@ -123,20 +124,15 @@ void compare_generators(Diffs& d, Prepared& p, flat::DeriveContext& cx) {
   const bool is_struct = holds_alternative<syntax::ItemStruct>(p.item.kind);
   const Status value = is_struct ? derive::parse_struct(p.context(), p.strukt().fields, g)
                                  : derive::parse_enum(p.context(), p.enm().brace, p.enm().variants, g);
-  const Status flat = is_struct ? flat::parse_struct(cx, fg) : flat::collect_pinned_fields(cx);
-  if (!flat.ok()) {
+  const Status flat = is_struct ? flat::parse_struct(cx, fg) : flat::parse_enum(cx, fg);
+  if (!flat.ok() || !value.ok()) {
     if (value.ok()) d.lines.push_back("only the flat side fails: " + flat.error().message);
-    if (!value.ok() && is_struct) d.error("struct", value.error(), flat.error());
+    if (flat.ok()) d.lines.push_back("only the value side fails: " + value.error().message);
+    if (!value.ok() && !flat.ok()) d.error("struct or enum", value.error(), flat.error());
     return;
   }
-  if (!value.ok()) {
-    if (is_struct) d.lines.push_back("only the value side fails: " + value.error().message);
-    return;  // an enum's checks are not read by the field collection
-  }
-  if (is_struct) {
-    d.tokens("struct outer", g.outer, fg.outer);
-    d.tokens("struct inner", g.inner, fg.inner);
-  }
+  d.tokens("outer", g.outer, fg.outer);
+  d.tokens("inner", g.inner, fg.inner);
   d.tokens("unpin", derive::make_unpin_impl(p.context()), flat::make_unpin_impl(cx));
   d.tokens("drop", derive::make_drop_impl(p.context()), flat::make_drop_impl(cx));
 }
@@ -220,6 +216,24 @@ TEST(FlatDeriveGen, ContextAndGeneratorsGiveTheValueTreesTokens) {
       {"", "#[repr(packed)] struct Foo;"},
       {"", "struct Foo { a: u8, #[pin = 1] b: u8 }"},
       {"", "struct Foo(#[pin] u8, #[pin()] u8);"},
+      // Enum projections.
+      {"project = P, project_ref = R, project_replace = O",
+       "pub enum E<'a, T: Clone> where T: Copy { A, B(#[pin] T, &'a u8), C { #[pin] x: Box<Self>, y:&'a T }, }"},
+      {"project = P", "pub(crate) enum E { A(u8) }"},
+      {"project_ref = R, PinnedDrop", "enum E<T> { #[doc = \"a\"] #[cfg(x)] A { #[pin] a: T }, B() }"},
+      {"project_replace = O, UnsafeUnpin", "enum E<const N: usize> { A([u8; N]), B {} }"},
+      {"", "enum E<T> { A(#[pin] T) }"},
+      {"project_replace", "enum E { A(u8) }"},
+      {"", "enum E {}"},
+      {"", "enum E<T> where T: Copy {}"},
+      {"", "enum E { A, B }"},
+      {"", "enum E { A(), B {}, }"},
+      {"", "enum E { #[doc = \"x\"] A, B = 2 }"},
+      {"", "enum E { A(u8) = 1 + 2, B }"},
+      {"", "enum E { #[pin] A(u8) }"},
+      {"", "enum E { A(u8), #[doc = \"x\"] #[pin(x)] B(u8) }"},
+      {"", "#[repr(packed)] enum E {}"},
+      {"project_replace", "enum E {}"},
       // Packed representations.
       {"", "#[repr(C)] #[repr(align(8), C)] struct Foo<T>(#[pin] T, u8, (u16, u8)) where T: Copy;"},
       {"", "struct Foo;"},

@@ -356,18 +356,4 @@ std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx) {
   return out;
 }
 
-Status collect_pinned_fields(DeriveContext& cx) {
-  const DeriveInput& in = *cx.in;
-  auto collect = [&](const FieldsView& fields) -> Status {
-    for (const FieldView& f : fields.fields) {
-      VT_TRY(pin, position_exact(in.tree, f.attrs, "pin"));
-      if (pin) cx.pinned_field_types.push_back(f.ty);
-    }
-    return {};
-  };
-  if (!cx.is_enum) return collect(in.fields);
-  for (const VariantView& v : in.variants) VT_CHECK(collect(v.fields));
-  return {};
-}
-
 }  // namespace vantrel::flat

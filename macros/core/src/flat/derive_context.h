@@ -32,7 +32,7 @@ struct DeriveContext {
   GenericsTokens item_printed;
   GenericsTokens proj_printed;
   // Type nodes of the `#[pin]` fields in visiting order (variant by
-  // variant); filled by collect_pinned_fields.
+  // variant); filled by the struct or enum path.
   std::vector<NodeId> pinned_field_types;
   bool is_enum = false;
   std::optional<Span> pinned_drop;
@@ -67,9 +67,5 @@ std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx);
 // union or other item gets the driver's error over `input`, the whole
 // input, which the lifetime name also differs from every lifetime in.
 Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input);
-
-// The `#[pin]` fields' types into cx.pinned_field_types, with the error of
-// a misused `#[pin]` on a field.
-Status collect_pinned_fields(DeriveContext& cx);
 
 }  // namespace vantrel::flat

@@ -1,0 +1,117 @@
+#include "flat/derive_enum.h"
+
+#include <utility>
+
+#include "flat/derive_methods.h"
+#include "flat/derive_owned.h"
+#include "flat/derive_packed.h"
+#include "flat/derive_struct.h"
+#include "quote/quote.h"
+#include "syntax/common.h"
+
+namespace vantrel::flat {
+
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace derive_enum {
+
+// The variants with the commas between them and a trailing one.
+TokenRange all_variants(const DeriveInput& in) {
+  const Tree& t = in.tree;
+  const Token* begin = t.tokens(in.variants.front().node).begin();
+  const Token* end = t.tokens(in.variants.back().node).end();
+  if (end < in.brace + 1 + in.brace->extent && end->is_punct(',')) ++end;
+  return {begin, end};
+}
+
+void add_variant(DeriveContext& cx, const Token& v, const ProjectedFields& f, VariantFragments& out) {
+  quote_into<"#v #fields,">(out.mut_variants, v, f.mut_fields);
+  quote_into<"#v #fields,">(out.ref_variants, v, f.ref_fields);
+  quote_into<"#v #fields,">(out.owned_variants, v, f.owned_fields);
+  quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.mut_arms, v, f.pattern, cx.mut_name, f.initializers);
+  quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.ref_arms, v, f.pattern, cx.ref_name, f.initializers);
+  quote_into<"Self::#v #pattern => { #owned_result }">(out.owned_arms, v, f.pattern, f.owned_result);
+}
+
+}  // namespace derive_enum
+
+Status validate_enum(const DeriveContext& cx) {
+  const DeriveInput& in = *cx.in;
+  const Tree& t = in.tree;
+  if (in.variants.empty()) {
+    return syntax::error_over_group(syntax::DelimSpan(in.brace->span, in.brace->span_close),
+                                    "#[vantrel] attribute may not be used on enums without variants");
+  }
+  bool has_field = false;
+  for (const VariantView& variant : in.variants) {
+    if (variant.discriminant != Tree::kNone) {
+      return Error::spanned(t.tokens(variant.discriminant),
+                            "#[vantrel] attribute may not be used on enums with discriminants");
+    }
+    if (const NodeId pin = find_attr(t, variant.attrs, "pin"); pin != Tree::kNone) {
+      return Error::spanned(t.tokens(pin), "#[pin] attribute may only be used on fields of structs or variants");
+    }
+    if (!variant.fields.fields.empty()) has_field = true;
+  }
+  if (!has_field) {
+    return Error::spanned(derive_enum::all_variants(in),
+                          "#[vantrel] attribute may not be used on enums with zero fields");
+  }
+  return {};
+}
+
+Result<VariantFragments> visit_variants(DeriveContext& cx) {
+  VariantFragments out;
+  for (const VariantView& variant : cx.in->variants) {
+    const Token& v = *variant.ident;
+    ProjectedFields f;
+    if (variant.fields.is_unit()) {
+      f.owned_result = proj_own_body(cx, &v, nullptr, {});
+    } else {
+      const bool named = variant.fields.kind == Kind::FieldsNamed;
+      VT_TRY(visited, visit_fields(cx, &v, variant.fields, named ? Delimiter::Brace : Delimiter::Parenthesis));
+      f = std::move(visited);
+    }
+    derive_enum::add_variant(cx, v, f, out);
+  }
+  return out;
+}
+
+Status parse_enum(DeriveContext& cx, GenerateTokens& generate) {
+  if (cx.project_replace.kind() == args::ProjReplace::DefaultName) {
+    return Error::at(*cx.project_replace.span(), "`project_replace` argument requires a value when used on enums");
+  }
+  VT_TRY(packed_guard, ensure_not_packed(cx));
+  (void)packed_guard;
+  VT_CHECK(validate_enum(cx));
+  VT_TRY(fragments, visit_variants(cx));
+  const VariantFragments& f = fragments;
+
+  auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
+  const TokenStream& vis = cx.proj_vis;
+  const TokenStream& proj_generics = cx.proj_printed.params;
+  const TokenStream& proj_where = cx.proj_printed.where_clause;
+
+  if (cx.project_named) {
+    generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
+                              std::move(mut_attrs), vis, cx.mut_name, proj_generics, proj_where, f.mut_variants));
+  }
+  if (cx.project_ref_named) {
+    generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
+                              std::move(ref_attrs), vis, cx.ref_name, proj_generics, proj_where, f.ref_variants));
+  }
+  if (cx.project_replace.ident()) {
+    generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
+                              std::move(own_attrs), vis, cx.own_name, cx.item_printed.params,
+                              cx.item_printed.where_clause, f.owned_variants));
+  }
+
+  TokenStream project_body = quote<"match self.get_unchecked_mut() { #arms }">(f.mut_arms);
+  TokenStream project_ref_body = quote<"match self.get_ref() { #arms }">(f.ref_arms);
+  TokenStream project_replace_body = quote<"match &mut *__self_ptr { #arms }">(f.owned_arms);
+  generate.extend(
+      false, make_proj_impl(cx, std::move(project_body), std::move(project_ref_body), std::move(project_replace_body)));
+  return {};
+}
+
+}  // namespace vantrel::flat
