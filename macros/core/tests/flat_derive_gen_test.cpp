@@ -9,6 +9,7 @@
 #include "flat/derive_context.h"
 #include "flat/derive_drop.h"
 #include "flat/derive_enum.h"
+#include "flat/derive_expand.h"
 #include "flat/derive_input.h"
 #include "flat/derive_packed.h"
 #include "flat/derive_struct.h"
@@ -21,6 +22,7 @@
 #include "vantrel/derive/packed.h"
 #include "vantrel/derive/struct.h"
 #include "vantrel/derive/unpin.h"
+#include "vantrel/vantrel.h"
 
 namespace vantrel::test {
 namespace {
@@ -137,9 +139,16 @@ void compare_generators(Diffs& d, Prepared& p, flat::DeriveContext& cx) {
   d.tokens("drop", derive::make_drop_impl(p.context()), flat::make_drop_impl(cx));
 }
 
+// The whole expansion against the derive entry point's, compile errors
+// included.
+void compare_expansion(Diffs& d, const Lexed& in) {
+  d.tokens("expansion", vantrel_mod::derive(in.tokens), flat::derive_expand(in.range()));
+}
+
 std::vector<std::string> compare(std::string_view args, std::string_view item) {
   Diffs d;
   std::unique_ptr<Prepared> p = prepare(args, item);
+  compare_expansion(d, p->in);
   Flat f(p->in.range());
   if (!f.in.ok()) {
     d.lines.push_back("flat input refused: " + f.in.error().message);
