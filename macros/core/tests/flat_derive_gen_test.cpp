@@ -3,6 +3,9 @@
 // both delimiter spans, spacing) or the same error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "support/derive_test_support.h"
 #include "support/test_support.h"
 #include "syntax/syntax.h"
+#include "vantrel/attribute.h"
 #include "vantrel/derive/drop.h"
 #include "vantrel/derive/enum.h"
 #include "vantrel/derive/packed.h"
@@ -141,14 +145,16 @@ void compare_generators(Diffs& d, Prepared& p, flat::DeriveContext& cx) {
 
 // The whole expansion against the derive entry point's, compile errors
 // included.
-void compare_expansion(Diffs& d, const Lexed& in) {
-  d.tokens("expansion", vantrel_mod::derive(in.tokens), flat::derive_expand(in.range()));
+void compare_expansion(Diffs& d, TokenRange in) {
+  TokenStream copy;
+  copy.append(in);
+  d.tokens("expansion", vantrel_mod::derive(std::move(copy)), flat::derive_expand(in));
 }
 
 std::vector<std::string> compare(std::string_view args, std::string_view item) {
   Diffs d;
   std::unique_ptr<Prepared> p = prepare(args, item);
-  compare_expansion(d, p->in);
+  compare_expansion(d, p->in.range());
   Flat f(p->in.range());
   if (!f.in.ok()) {
     d.lines.push_back("flat input refused: " + f.in.error().message);
@@ -274,6 +280,92 @@ TEST(FlatDeriveGen, ContextAndGeneratorsGiveTheValueTreesTokens) {
     SCOPED_TRACE(with_carrier(c.args, c.item));
     for (const std::string& line : compare(c.args, c.item)) ADD_FAILURE() << line;
   }
+}
+
+// The derive's input for each `#[vantrel(...)]` struct or enum of Rust
+// sources: the attribute stage's output without its `#[derive(...)]`.
+class SourceItems {
+ public:
+  explicit SourceItems(std::vector<TokenStream>& inputs) : inputs_(inputs) {}
+
+  void scan(TokenRange level) {
+    const Token* run = nullptr;   // the first of the current outer attributes
+    const Token* attr = nullptr;  // the `#` of the `#[vantrel...]` among them
+    for (const Token* p = level.begin(); p < level.end(); p = TokenRange::next_tree(p)) {
+      const Token* next = TokenRange::next_tree(p);
+      if (p->is_punct('#') && next < level.end() && next->is_group(Delimiter::Bracket)) {
+        if (!run) run = p;
+        const TokenRange contents = TokenRange::group_contents(next);
+        if (contents.flat_size() > 0 && contents.begin()->is_ident("vantrel")) attr = p;
+        p = next;
+        continue;
+      }
+      if (attr) item(run, attr, level.end());
+      run = attr = nullptr;
+      if (p->is_group()) scan(TokenRange::group_contents(p));
+    }
+  }
+
+ private:
+  void item(const Token* run, const Token* attr, const Token* end) {
+    syntax::ParseStream ps(TokenRange(run, end));
+    if (!syntax::parse_item(ps).ok()) return;
+    const Token* group = attr + 1;
+    const Token* after = TokenRange::next_tree(group);
+    TokenStream args;
+    const TokenRange contents = TokenRange::group_contents(group);
+    if (contents.flat_size() > 1 && contents.begin()[1].is_group()) {
+      args.append(TokenRange::group_contents(contents.begin() + 1));
+    }
+    TokenStream input;
+    input.append(TokenRange(run, attr));
+    input.append(TokenRange(after, ps.rest().begin()));
+    Result<TokenStream> out = attribute::parse_attribute(args, std::move(input));
+    if (!out.ok()) return;
+    TokenStream derive_input;
+    const TokenRange r = out->range();
+    for (const Token* p = r.begin(); p < r.end(); p = TokenRange::next_tree(p)) {
+      const Token* next = TokenRange::next_tree(p);
+      if (p->is_punct('#') && next < r.end() && next->is_group() &&
+          TokenRange::group_contents(next).begin()->is_ident("derive")) {
+        p = next;
+        continue;
+      }
+      derive_input.append(TokenRange(p, next));
+    }
+    inputs_.push_back(std::move(derive_input));
+  }
+
+  std::vector<TokenStream>& inputs_;
+};
+
+TEST(FlatDeriveGen, ExpandsTheUiAndRuntimeTestItemsAsTheEntryPointDoes) {
+  const std::filesystem::path root =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+  size_t files = 0;
+  std::vector<TokenStream> inputs;
+  for (const char* dir : {"ui/tests/ui", "vantrel/tests"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / dir)) {
+      if (entry.path().extension() != ".rs") continue;
+      std::ifstream file(entry.path());
+      std::stringstream text;
+      text << file.rdbuf();
+      lex::SourceMap map;
+      Result<TokenStream> tokens = lex::lex(text.str(), map);
+      if (!tokens.ok()) continue;  // a lexer failure case
+      ++files;
+      const size_t before = inputs.size();
+      SourceItems(inputs).scan(tokens->range());
+      for (size_t i = before; i < inputs.size(); ++i) {
+        SCOPED_TRACE(entry.path().string() + ": " + to_string(inputs[i].range()));
+        Diffs d;
+        compare_expansion(d, inputs[i].range());
+        for (const std::string& line : d.lines) ADD_FAILURE() << line.substr(0, 600);
+      }
+    }
+  }
+  EXPECT_GT(files, 50U);
+  EXPECT_GT(inputs.size(), 150U);
 }
 
 }  // namespace
