@@ -1,0 +1,505 @@
+#include "flat/pinned_drop.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "flat/edit.h"
+#include "flat/parse.h"
+#include "flat/replace_receiver.h"
+#include "quote/quote.h"
+#include "token/display.h"
+#include "token/error.h"
+#include "token/text.h"
+
+namespace vantrel::flat {
+
+namespace pd {
+namespace {
+
+constexpr NodeId kNo = Tree::kNone;
+constexpr std::string_view kTakeSelfMessage = "method `drop` must take an argument `self: Pin<&mut Self>`";
+constexpr std::string_view kOnlyPinnedDropMessage =
+    "#[pinned_drop] may only be used on implementation for the `PinnedDrop` trait";
+
+Error spanned(const Tree& t, NodeId id, std::string message) {
+  return Error::spanned(t.tokens(id), std::move(message));
+}
+
+// A node that is exactly the identifier `name` (not raw).
+bool is_name(const Tree& t, NodeId id, const char* name) {
+  const TokenRange r = t.tokens(id);
+  return r.flat_size() == 1 && r.begin()->is_ident(name);
+}
+
+// The only child of `id`, or kNo when it has none or several.
+NodeId only_child(const Tree& t, NodeId id) {
+  const NodeId c = t.last_child(id);
+  return c != kNo && t.prev_sibling(id, c) == kNo ? c : kNo;
+}
+
+// The first token from `p` on that does not belong to an attribute (`#[..]`,
+// or `#![..]` when `inner`), as the lexer writes them, doc comments too.
+const Token* skip_attrs(const Token* p, const Token* end, bool inner) {
+  const size_t n = inner ? 2 : 1;
+  while (end - p > static_cast<std::ptrdiff_t>(n) && p->is_punct('#') && (!inner || p[1].is_punct('!')) &&
+         p[n].is_group(Delimiter::Bracket)) {
+    p = TokenRange::next_tree(p + n);
+  }
+  return p;
+}
+
+// The first token of `id` after the outer attributes it starts with.
+const Token* after_attrs(const Tree& t, NodeId id) {
+  const TokenRange r = t.tokens(id);
+  return skip_attrs(r.begin(), r.end(), false);
+}
+
+// The first top-level token of `id` from `from` on that no child covers
+// and is the punctuation `c`, or null.
+const Token* own_punct(const Tree& t, NodeId id, const Token* from, char c) {
+  const std::vector<NodeId> children = t.children(id);
+  size_t k = 0;
+  const Token* end = t.tokens(id).end();
+  for (const Token* p = from; p < end;) {
+    while (k < children.size() && t.tokens(children[k]).end() <= p) ++k;
+    if (k < children.size() && t.tokens(children[k]).begin() <= p) {
+      p = t.tokens(children[k]).end();
+      continue;
+    }
+    if (p->is_punct(c)) return p;
+    p = TokenRange::next_tree(p);
+  }
+  return nullptr;
+}
+
+// The parts of an impl block.
+struct Impl {
+  NodeId id = kNo;
+  NodeId generics = kNo, trait = kNo, self_ty = kNo, where = kNo;
+  // The self type as a type path, looking through invisible groups.
+  NodeId self_path = kNo;
+  std::vector<NodeId> items;
+  const Token* unsafety = nullptr;
+  const Token* after_attrs = nullptr;
+};
+
+Impl impl_parts(const Tree& t, NodeId id) {
+  Impl p;
+  p.id = id;
+  const Token* brace = t.tokens(id).last();
+  for (NodeId c : t.children(id)) {
+    const Kind k = t[c].kind;
+    if (t.tokens(c).begin() > brace) {
+      if (k != Kind::Attribute) p.items.push_back(c);
+    } else if (k == Kind::Attribute) {
+      continue;
+    } else if (k == Kind::Generics) {
+      p.generics = c;
+    } else if (k == Kind::WhereClause) {
+      p.where = c;
+    } else if (k == Kind::Path && p.self_ty == kNo) {
+      p.trait = c;
+    } else if (p.self_ty == kNo) {
+      p.self_ty = c;
+    }
+  }
+  p.after_attrs = after_attrs(t, id);
+  for (const Token* q = p.after_attrs; q < brace && !q->is_ident("impl"); q = TokenRange::next_tree(q)) {
+    if (q->is_ident("unsafe")) p.unsafety = q;
+  }
+  NodeId ty = p.self_ty;
+  while (ty != kNo && t[ty].kind == Kind::TypeGroup) ty = t.last_child(ty);
+  if (ty != kNo && t[ty].kind == Kind::TypePath) p.self_path = ty;
+  return p;
+}
+
+// The parts of a function signature.
+struct Sig {
+  NodeId generics = kNo, where = kNo, output = kNo, abi = kNo;
+  std::vector<NodeId> inputs;
+  const Token* unsafety = nullptr;
+  const Token* safe = nullptr;
+  const Token* fn = nullptr;
+  const Token* ident = nullptr;
+  const Token* paren = nullptr;
+};
+
+Sig sig_parts(const Tree& t, NodeId id) {
+  Sig s;
+  for (NodeId c : t.children(id)) {
+    switch (t[c].kind) {
+      case Kind::Generics: s.generics = c; break;
+      case Kind::WhereClause: s.where = c; break;
+      case Kind::ReturnType: s.output = c; break;
+      case Kind::Abi: s.abi = c; break;
+      case Kind::Receiver:
+      case Kind::PatType: s.inputs.push_back(c); break;
+      default: break;
+    }
+  }
+  const TokenRange r = t.tokens(id);
+  for (const Token* p = r.begin(); p < r.end(); p = TokenRange::next_tree(p)) {
+    if (p->is_ident("unsafe")) s.unsafety = p;
+    if (p->is_ident("safe")) s.safe = p;
+    if (p->is_ident("fn")) {
+      s.fn = p;
+      break;
+    }
+  }
+  if (!s.fn || s.fn + 1 >= r.end()) internal_error("a signature without a name");
+  s.ident = s.fn + 1;
+  // The parameters: the first group after the name and the generics.
+  const Token* p = s.ident + 1;
+  if (s.generics != kNo) p = t.tokens(s.generics).end();
+  while (p < r.end() && !p->is_group()) p = TokenRange::next_tree(p);
+  if (p >= r.end()) internal_error("a signature without parameters");
+  s.paren = p;
+  return s;
+}
+
+// The parts of a receiver `[&['a]] [mut] self [: Type]`.
+struct Receiver {
+  bool reference = false;
+  const Token* mut = nullptr;
+  const Token* self = nullptr;
+  const Token* colon = nullptr;
+  NodeId ty = kNo;
+};
+
+Receiver receiver_parts(const Tree& t, NodeId id) {
+  Receiver r;
+  const Token* p = after_attrs(t, id);
+  const Token* end = t.tokens(id).end();
+  if (p < end && p->is_punct('&')) {
+    r.reference = true;
+    return r;
+  }
+  if (p < end && p->is_ident("mut")) r.mut = p++;
+  if (p < end && p->is_ident("self")) r.self = p++;
+  if (p < end && p->is_punct(':')) {
+    r.colon = p;
+    const NodeId ty = t.last_child(id);
+    if (ty != kNo && t.tokens(ty).begin() > p) r.ty = ty;
+  }
+  return r;
+}
+
+// A path type without qualified self that is exactly `name`, or any such
+// path type when `name` is null; returns its path.
+NodeId plain_type_path(const Tree& t, NodeId ty) {
+  if (ty == kNo || t[ty].kind != Kind::TypePath || t.child(ty, Kind::QSelf) != kNo) return kNo;
+  return t.child(ty, Kind::Path);
+}
+
+// `self: [path::]Pin<&['a] mut Self>`, `mut` before `self` allowed.
+bool is_pinned_self_receiver(const Tree& t, NodeId arg) {
+  if (t[arg].kind != Kind::Receiver) return false;
+  const Receiver r = receiver_parts(t, arg);
+  if (r.reference || !r.colon || r.ty == kNo) return false;
+  const NodeId path = plain_type_path(t, r.ty);
+  if (path == kNo) return false;
+  const NodeId last = t.last_child(path);
+  if (last == kNo || !t.tokens(last).begin()->is_ident("Pin")) return false;
+  const NodeId args = t.last_child(last);
+  if (args == kNo || t[args].kind != Kind::AngleBracketedGenericArguments) return false;
+  const NodeId arg_ty = only_child(t, args);
+  if (arg_ty == kNo || t[arg_ty].kind != Kind::GenericArgument) return false;
+  const NodeId reference = only_child(t, arg_ty);
+  if (reference == kNo || t[reference].kind != Kind::TypeReference) return false;
+  const Token* p = t.tokens(reference).begin() + 1;
+  const NodeId elem = t.last_child(reference);
+  const NodeId lifetime = t.child(reference, Kind::Lifetime);
+  if (lifetime != kNo && t.tokens(lifetime).begin() == p) p = t.tokens(lifetime).end();
+  if (!p->is_ident("mut") || elem == kNo || t.tokens(elem).begin() <= p) return false;
+  const NodeId pointee = plain_type_path(t, elem);
+  return pointee != kNo && is_name(t, pointee, "Self");
+}
+
+bool is_unit_type(const Tree& t, NodeId ty) {
+  const TokenRange r = t.tokens(ty);
+  return t[ty].kind == Kind::TypeTuple && r.flat_size() == 1 && r.begin()->is_group(Delimiter::Parenthesis);
+}
+
+Status validate_sig(const Tree& t, NodeId id) {
+  const Sig s = sig_parts(t, id);
+  if (!s.ident->is_ident("drop")) {
+    return Error::at(s.ident->span, "method `" + s.ident->ident_text() + "` is not a member of trait `PinnedDrop`");
+  }
+  if (s.output != kNo) {
+    const NodeId ty = t.last_child(s.output);
+    if (ty != kNo && !is_unit_type(t, ty)) return spanned(t, ty, "method `drop` must return the unit type");
+  }
+  if (s.inputs.empty()) {
+    if (s.paren->span == s.paren->span_close) return Error::over_group(s.paren->span, std::string(kTakeSelfMessage));
+    return Error{std::string(kTakeSelfMessage), s.paren->span, s.paren->span_close};
+  }
+  if (s.inputs.size() > 1) {
+    // The parameters with their separators, a trailing comma included.
+    const Token* end = t.tokens(s.inputs.back()).end();
+    if (end < TokenRange::next_tree(s.paren) && end->is_punct(',')) ++end;
+    return Error::spanned(TokenRange(t.tokens(s.inputs.front()).begin(), end), std::string(kTakeSelfMessage));
+  }
+  if (!is_pinned_self_receiver(t, s.inputs[0])) return spanned(t, s.inputs[0], std::string(kTakeSelfMessage));
+  if (s.unsafety) return Error::at(s.unsafety->span, "implementing the method `drop` is not unsafe");
+  return {};
+}
+
+// The token after the keyword `keyword` among the top-level tokens of `id`.
+const Token* name_after(const Tree& t, NodeId id, const char* keyword) {
+  const TokenRange r = t.tokens(id);
+  for (const Token* p = after_attrs(t, id); p + 1 < r.end(); p = TokenRange::next_tree(p)) {
+    if (p->is_ident(keyword)) return p + 1;
+  }
+  internal_error("an item without its keyword");
+}
+
+Status validate_impl(const Tree& t, const Impl& p) {
+  for (const Token* a = t.tokens(p.id).begin(); a < p.after_attrs; a = TokenRange::next_tree(a + 1)) {
+    // An attribute whose path is the one identifier `pinned_drop`.
+    const TokenRange meta = TokenRange::group_contents(a + 1);
+    const Token* name = meta.begin();
+    if (meta.empty() || !name->is_ident("pinned_drop") || (meta.flat_size() > 1 && name[1].is_punct(':'))) continue;
+    return Error::spanned(TokenRange(a, TokenRange::next_tree(a + 1)), "duplicate #[pinned_drop] attribute");
+  }
+  if (p.trait == kNo) return spanned(t, p.self_ty, std::string(kOnlyPinnedDropMessage));
+  if (!is_name(t, p.trait, "PinnedDrop")) return spanned(t, p.trait, std::string(kOnlyPinnedDropMessage));
+  if (p.unsafety) return Error::at(p.unsafety->span, "implementing the trait `PinnedDrop` is not unsafe");
+  if (p.items.empty()) return spanned(t, p.id, "not all trait items implemented, missing: `drop`");
+  if (p.self_path == kNo)
+    return spanned(t, p.self_ty, "implementing the trait `PinnedDrop` on this type is unsupported");
+  for (size_t i = 0; i < p.items.size(); ++i) {
+    const NodeId item = p.items[i];
+    switch (t[item].kind) {
+      case Kind::ImplItemConst:
+        return spanned(
+            t, item,
+            "const `" + name_after(t, item, "const")->ident_text() + "` is not a member of trait `PinnedDrop`");
+      case Kind::ImplItemType:
+        return spanned(
+            t, item, "type `" + name_after(t, item, "type")->ident_text() + "` is not a member of trait `PinnedDrop`");
+      case Kind::ImplItemFn: {
+        const NodeId sig = t.child(item, Kind::Signature);
+        if (sig == kNo) internal_error("a method without a signature");
+        VT_CHECK(validate_sig(t, sig));
+        if (i != 0) return spanned(t, item, "duplicate definitions with name `drop`");
+        continue;
+      }
+      default:
+        // Macro invocations and unparsed items: the whole item is the most
+        // useful place to point at.
+        return spanned(t, item, "internal error: entered unreachable code: unexpected ImplItem");
+    }
+  }
+  return {};
+}
+
+// Adds to `edits` the removal of every invisible group in the tree that
+// the grammar reads through, outside `skip`: one that holds exactly a node
+// but is no node's own (an expression or type group is). The syntax inside
+// it (a pattern, a trait path) prints without it, so the copy leaves it
+// out too.
+void unwrap_transparent_groups(const Tree& t, NodeId root, TokenRange skip, Edits& edits) {
+  bool any = false;
+  for (const Token& tok : t.tokens(root)) any = any || tok.is_group(Delimiter::None);
+  if (!any) return;
+  auto key = [](uint64_t b, uint64_t e) { return b << 32 | e; };
+  std::unordered_set<uint64_t> nodes;
+  for (NodeId id = 0; id < t.size(); ++id) nodes.insert(key(t[id].begin, t[id].end));
+  std::unordered_set<const Token*> done;
+  for (NodeId id = 0; id < t.size(); ++id) {
+    const Node& n = t[id];
+    if (n.begin <= t[root].begin) continue;
+    const Token* g = t.base() + n.begin - 1;
+    if (!g->is_group(Delimiter::None) || TokenRange::next_tree(g) != t.base() + n.end) continue;
+    if (nodes.count(key(n.begin - 1, n.end)) != 0 || (g >= skip.begin() && g < skip.end())) continue;
+    if (done.insert(g).second) edits.unwrap(g);
+  }
+}
+
+// Appends the parameter `param` as an impl's generics print it: without a
+// default, and without the colon of a type parameter with no bounds.
+void append_impl_param(const Tree& t, const Edits& edits, NodeId param, TokenStream& out) {
+  const TokenRange r = t.tokens(param);
+  const Token* start = after_attrs(t, param);
+  const Token* eq = own_punct(t, param, start, '=');
+  const Token* end = eq ? eq : r.end();
+  if (t[param].kind != Kind::TypeParam) {
+    edits.emit(TokenRange(r.begin(), end), out);
+    return;
+  }
+  bool bounded = false;
+  for (NodeId c : t.children(param)) {
+    bounded = bounded || (t[c].kind != Kind::Attribute && t.tokens(c).begin() < end);
+  }
+  edits.emit(TokenRange(r.begin(), bounded ? end : start + 1), out);
+}
+
+// The impl's generics as `impl #impl_generics` prints them: lifetimes
+// first, without defaults, with the user's comma after each parameter that
+// had one.
+void append_impl_generics(const Tree& t, const Edits& edits, NodeId generics, TokenStream& out) {
+  std::vector<NodeId> params;
+  for (NodeId c : t.children(generics)) {
+    const Kind k = t[c].kind;
+    if (k == Kind::LifetimeParam || k == Kind::TypeParam || k == Kind::ConstParam) params.push_back(c);
+  }
+  if (params.empty()) return;
+  const TokenRange r = t.tokens(generics);
+  out.push(*r.begin());
+  size_t printed = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (NodeId param : params) {
+      if ((t[param].kind == Kind::LifetimeParam) != (pass == 0)) continue;
+      append_impl_param(t, edits, param, out);
+      if (++printed == params.size()) continue;
+      const Token* sep = t.tokens(param).end();
+      if (sep < r.end() && sep->is_punct(',')) {
+        out.push(*sep);
+      } else {
+        out.punct(',', Spacing::Alone);
+      }
+    }
+  }
+  out.push(*(r.end() - 1));
+}
+
+// `impl<...> ::vantrel::__private::PinnedDrop for Type where ... { unsafe fn drop(..) {} }`
+// emitted beside an error, so that the type still has the implementation
+// its generated `Drop` calls.
+TokenStream placeholder_impl(const Tree& t, const Impl& p) {
+  Edits edits;
+  unwrap_transparent_groups(t, p.id, TokenRange(), edits);
+  TokenStream generics, self_ty, where;
+  if (p.generics != kNo) append_impl_generics(t, edits, p.generics, generics);
+  edits.emit(t.tokens(p.self_ty), self_ty);
+  if (p.where != kNo) edits.emit(t.tokens(p.where), where);
+  return quote<
+      "impl #impl_generics ::vantrel::__private::PinnedDrop for #self_ty #where_clause {"
+      "  unsafe fn drop(self: ::vantrel::__private::Pin<&mut Self>) {}"
+      "}">(generics, self_ty, where);
+}
+
+// The first token of a block's statements, after its inner attributes.
+const Token* block_stmts(const Tree& t, NodeId block) {
+  const Token* brace = t.tokens(block).begin();
+  return skip_attrs(brace + 1, TokenRange::next_tree(brace), true);
+}
+
+// The user's method as a free function `__drop_inner` taking the pinned
+// value as `__self`, with `Self` and `self` replaced in its signature and
+// body; the impl's generics replace the method's own. Its body starts
+// with an empty local `__drop_inner`, so that it cannot call itself
+// through that name.
+TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id, const Sig& s, const Receiver& r) {
+  const NodeId block = t.child(method, Kind::Block);
+  Edits edits;
+  ReplaceReceiver replace(t, p.self_path, edits);
+  if (p.generics != kNo) replace.visit(p.generics);
+  for (NodeId c : t.children(sig_id)) {
+    if (c == s.generics || c == s.where) continue;
+    if (c == s.inputs[0]) {
+      replace.visit_children(c);
+    } else {
+      replace.visit(c);
+    }
+  }
+  if (p.where != kNo) replace.visit(p.where);
+  replace.visit_children(block);
+  TokenStream param;
+  param.ident(known_text(known::kUnderscoreSelf), r.self->span);
+  param.punct(':', Spacing::Alone);
+  edits.replace(r.self, r.colon + 1, std::move(param));
+  unwrap_transparent_groups(t, p.id, TokenRange(), edits);
+
+  // The allow attribute before the user's own attributes; `default`
+  // (specialization) stays on the trait method only.
+  TokenStream out = quote<"#[allow(clippy::needless_pass_by_value)]">();
+  out.append(TokenRange(t.tokens(method).begin(), after_attrs(t, method)));
+  const NodeId vis = t.child(method, Kind::Visibility);
+  if (vis != kNo) out.append(t.tokens(vis));
+  out.append(TokenRange(t.tokens(sig_id).begin(), s.ident));
+  out.ident("__drop_inner");
+  if (p.generics != kNo) edits.emit(t.tokens(p.generics), out);
+  edits.emit(TokenRange(s.paren, TokenRange::next_tree(s.paren)), out);
+  if (s.output != kNo) edits.emit(t.tokens(s.output), out);
+  if (p.where != kNo) edits.emit(t.tokens(p.where), out);
+  const Token* brace = t.tokens(block).begin();
+  const Token* stmts = block_stmts(t, block);
+  const size_t g = out.open_group(Delimiter::Brace, brace->span, brace->span_close);
+  edits.emit(TokenRange(brace + 1, stmts), out);
+  out.append(quote<"fn __drop_inner() {}">());
+  edits.emit(TokenRange(stmts, TokenRange::next_tree(brace)), out);
+  out.close_group(g);
+  return out;
+}
+
+// Rewrites a block that validate_impl accepted.
+TokenStream expand_impl(const Tree& t, const Impl& p) {
+  const NodeId method = p.items.front();
+  const NodeId sig_id = t.child(method, Kind::Signature);
+  const NodeId block = t.child(method, Kind::Block);
+  if (sig_id == kNo || block == kNo) internal_error("internal error: entered unreachable code");
+  const Sig s = sig_parts(t, sig_id);
+  if (s.inputs.empty() || t[s.inputs[0]].kind != Kind::Receiver) internal_error("drop() should have a receiver");
+  const Receiver r = receiver_parts(t, s.inputs[0]);
+  if (!r.self || !r.colon) internal_error("drop() should have a receiver");
+
+  Edits edits;
+  edits.insert(p.after_attrs, quote<"#[doc(hidden)]">());
+  const TokenRange trait_path = t.tokens(p.trait);
+  edits.replace(trait_path.begin(), trait_path.end(),
+                quote_spanned<"::vantrel::__private::PinnedDrop">(trait_path.begin()->span));
+  TokenStream unsafe_kw;
+  unsafe_kw.ident("unsafe");
+  edits.insert(s.safe ? s.safe : s.abi != kNo ? t.tokens(s.abi).begin() : s.fn, std::move(unsafe_kw));
+  if (r.mut) edits.remove(r.mut, r.mut + 1);
+  // The method keeps only its braces and inner attributes, which both
+  // functions carry, and calls the inner function.
+  const Token* brace = t.tokens(block).begin();
+  TokenStream body;
+  const size_t g = body.open_group(Delimiter::Brace, brace->span, brace->span_close);
+  body.append(TokenRange(brace + 1, block_stmts(t, block)));
+  body.append(inner_fn(t, p, method, sig_id, s, r));
+  TokenStream self_ident;
+  self_ident.ident("self", r.self->span);
+  body.append(quote<"__drop_inner(#self_ident);">(self_ident));
+  body.close_group(g);
+  edits.replace(brace, TokenRange::next_tree(brace), std::move(body));
+  unwrap_transparent_groups(t, p.id, TokenRange(brace, TokenRange::next_tree(brace)), edits);
+  TokenStream out;
+  edits.emit(t.tokens(p.id), out);
+  return out;
+}
+
+}  // namespace
+}  // namespace pd
+
+TokenStream pinned_drop_attribute(const TokenStream& args, TokenRange input) {
+  Tree t(input);
+  ParseStream ps(input);
+  const Token* first = ps.cursor();
+  Status parsed = parse_item(ps, t);
+  if (parsed.ok() && t.back().kind != Kind::ItemImpl) {
+    parsed = Error::at(first ? first->span : ps.scope_span(), "expected `impl`");
+  }
+  if (parsed.ok()) parsed = ps.expect_end();
+  if (!parsed.ok()) return parsed.error().to_compile_error();
+
+  const pd::Impl item = pd::impl_parts(t, t.last());
+  Status status;
+  if (!args.empty()) {
+    status = Error::spanned(args.range(), "unexpected argument: `" + to_display_string(args) + "`");
+  } else {
+    status = pd::validate_impl(t, item);
+  }
+  if (status.ok()) return pd::expand_impl(t, item);
+  TokenStream out = status.error().to_compile_error();
+  if (item.self_path != Tree::kNone) out.append(pd::placeholder_impl(t, item));
+  return out;
+}
+
+}  // namespace vantrel::flat
