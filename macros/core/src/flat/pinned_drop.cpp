@@ -418,6 +418,7 @@ TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id,
   // The allow attribute before the user's own attributes; `default`
   // (specialization) stays on the trait method only.
   TokenStream out = quote<"#[allow(clippy::needless_pass_by_value)]">();
+  out.reserve(out.flat_size() + t.tokens(method).flat_size() + t.tokens(p.id).flat_size() / 8 + 16);
   out.append(TokenRange(t.tokens(method).begin(), after_attrs(t, method)));
   const NodeId vis = t.child(method, Kind::Visibility);
   if (vis != kNo) out.append(t.tokens(vis));
@@ -460,17 +461,21 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   // The method keeps only its braces and inner attributes, which both
   // functions carry, and calls the inner function.
   const Token* brace = t.tokens(block).begin();
+  TokenStream inner = inner_fn(t, p, method, sig_id, s, r);
   TokenStream body;
+  body.reserve(inner.flat_size() + t.tokens(block).flat_size() / 4 + 16);
   const size_t g = body.open_group(Delimiter::Brace, brace->span, brace->span_close);
   body.append(TokenRange(brace + 1, block_stmts(t, block)));
-  body.append(inner_fn(t, p, method, sig_id, s, r));
+  body.append(inner.range());
   TokenStream self_ident;
   self_ident.ident("self", r.self->span);
   body.append(quote<"__drop_inner(#self_ident);">(self_ident));
   body.close_group(g);
+  const size_t body_size = body.flat_size();
   edits.replace(brace, TokenRange::next_tree(brace), std::move(body));
   unwrap_transparent_groups(t, p.id, TokenRange(brace, TokenRange::next_tree(brace)), edits);
   TokenStream out;
+  out.reserve(t.tokens(p.id).flat_size() + body_size);
   edits.emit(t.tokens(p.id), out);
   return out;
 }
