@@ -97,7 +97,13 @@ void expect_same(std::string_view args, std::string_view impl, bool error) {
   TokenStream input;
   invisible_groups(i.value().range(), input);
   const TokenStream value = value_expansion(a.value(), input.range());
-  const TokenStream flat = flat::pinned_drop_attribute(a.value(), input.range());
+  TokenStream flat;
+  try {
+    flat = flat::pinned_drop_attribute(a.value(), input.range());
+  } catch (const InternalError& e) {
+    ADD_FAILURE() << "internal error: " << e.what();
+    return;
+  }
   EXPECT_EQ(is_error(value), error) << value.to_string();
   EXPECT_TRUE(same_output(value, flat));
 }
@@ -301,6 +307,22 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
       {"", "impl PinnedDrop for S { /** d */ pub extern fn drop(mut self: Pin<&mut Self>) { self; } }", false},
       {"", "/// a\n impl PinnedDrop for S { //! b\n /// c\n fn drop(self: Pin<&mut Self>) { //! d\n self; } }", false},
       {"", "/** a */ #[pinned_drop] impl S {}", true},
+      // Invisible groups in odd places.
+      {"", "impl PinnedDrop for S { fn drop(@[self]: Pin<&mut Self>) {} }", false},
+      {"", "impl PinnedDrop for S { fn drop(@[mut self: Pin<&mut Self>]) {} }", false},
+      {"", "impl PinnedDrop for S { @[fn drop(mut self: Pin<&mut Self>) { self; }] }", false},
+      {"", "impl PinnedDrop for S { fn @[drop](self: Pin<&mut Self>) {} }", false},
+      {"", "impl PinnedDrop for S { fn drop(self: @[Pin<&mut Self>]) {} }", true},
+      {"", "impl PinnedDrop for S { fn drop(self: Pin<&mut @[Self]>) {} }", true},
+      {"", "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) -> @[()] {} }", true},
+      {"", "impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) @[{ self; }] }", false},
+      {"", "@[#[a]] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }", false},
+      {"", "impl PinnedDrop for S { #[a] @[pub] fn drop(self: Pin<&mut Self>) {} }", false},
+      {"", "impl@[<T>] PinnedDrop for S<T> { fn drop(self: Pin<&mut Self>) {} }", false},
+      {"", "impl<T> PinnedDrop for S<T> where @[T: Copy] { fn drop(self: Pin<&mut Self>) {} }", true},
+      {"", drop_body("S", "@[let x = self;] @[self;] @[m!(self)]; @[fn f() {}] @[Self::f()];"), true},
+      {"", drop_body("S", "let x = @[@[self].f(@[Self])]; match @[x] { @[Self::V] => {} @[_] if @[self] => {} }"),
+       false},
       {"", drop_body("S", std::string(200, '(') + "self" + std::string(200, ')') + ";"), false},
       {"", drop_body("S", std::string(3000, '[') + std::string(3000, ']') + ";"), true},
   };

@@ -1,9 +1,9 @@
 #include "flat/pinned_drop.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -124,7 +124,8 @@ struct Sig {
   const Token* unsafety = nullptr;
   const Token* safe = nullptr;
   const Token* fn = nullptr;
-  const Token* ident = nullptr;
+  const Token* name = nullptr;   // the tree after `fn`
+  const Token* ident = nullptr;  // the name itself
   const Token* paren = nullptr;
 };
 
@@ -151,9 +152,12 @@ Sig sig_parts(const Tree& t, NodeId id) {
     }
   }
   if (!s.fn || s.fn + 1 >= r.end()) internal_error("a signature without a name");
-  s.ident = s.fn + 1;
+  // The name, in the invisible groups it may come in.
+  s.name = s.fn + 1;
+  s.ident = s.name;
+  while (s.ident->is_group(Delimiter::None) && s.ident->extent > 0) ++s.ident;
   // The parameters: the first group after the name and the generics.
-  const Token* p = s.ident + 1;
+  const Token* p = TokenRange::next_tree(s.name);
   if (s.generics != kNo) p = t.tokens(s.generics).end();
   while (p < r.end() && !p->is_group()) p = TokenRange::next_tree(p);
   if (p >= r.end()) internal_error("a signature without parameters");
@@ -297,26 +301,55 @@ Status validate_impl(const Tree& t, const Impl& p) {
   return {};
 }
 
-// Adds to `edits` the removal of every invisible group in the tree that
-// the grammar reads through, outside `skip`: one that holds exactly a node
-// but is no node's own (an expression or type group is). The syntax inside
-// it (a pattern, a trait path) prints without it, so the copy leaves it
-// out too.
+// The contents of the list of an attribute (`#[path(..)]`), or an empty
+// range: tokens kept as they are.
+TokenRange attr_list(const Tree& t, NodeId attr) {
+  NodeId path = t.child(attr, Kind::Path);
+  if (path == kNo) {
+    const NodeId meta = t.child(attr, Kind::Meta);
+    path = meta == kNo ? kNo : t.child(meta, Kind::Path);
+  }
+  if (path == kNo) return {};
+  const Token* p = t.tokens(path).end();
+  if (p >= t.tokens(attr).end() || !p->is_group() || p->is_group(Delimiter::None)) return {};
+  return TokenRange::group_contents(p);
+}
+
+// Adds to `edits` the removal of every invisible group in the tree, outside
+// `skip`, that the grammar steps into rather than reads as a group of its
+// own: all but the groups of expressions and types, and those in tokens
+// kept as they are (macro arguments, attribute lists, unparsed syntax). The
+// syntax inside prints without them, so the copy leaves them out too.
 void unwrap_transparent_groups(const Tree& t, NodeId root, TokenRange skip, Edits& edits) {
+  const TokenRange all = t.tokens(root);
   bool any = false;
-  for (const Token& tok : t.tokens(root)) any = any || tok.is_group(Delimiter::None);
+  for (const Token& tok : all) any = any || tok.is_group(Delimiter::None);
   if (!any) return;
-  auto key = [](uint64_t b, uint64_t e) { return b << 32 | e; };
-  std::unordered_set<uint64_t> nodes;
-  for (NodeId id = 0; id < t.size(); ++id) nodes.insert(key(t[id].begin, t[id].end));
-  std::unordered_set<const Token*> done;
+  enum : uint8_t { kDrop, kGroup, kRaw };
+  std::vector<uint8_t> keep(all.flat_size(), kDrop);
+  auto raw = [&](TokenRange r) {
+    for (const Token* p = r.begin(); p < r.end(); ++p) keep[static_cast<size_t>(p - all.begin())] = kRaw;
+  };
   for (NodeId id = 0; id < t.size(); ++id) {
-    const Node& n = t[id];
-    if (n.begin <= t[root].begin) continue;
-    const Token* g = t.base() + n.begin - 1;
-    if (!g->is_group(Delimiter::None) || TokenRange::next_tree(g) != t.base() + n.end) continue;
-    if (nodes.count(key(n.begin - 1, n.end)) != 0 || (g >= skip.begin() && g < skip.end())) continue;
-    if (done.insert(g).second) edits.unwrap(g);
+    const TokenRange r = t.tokens(id);
+    if (r.begin() < all.begin() || r.end() > all.end()) continue;
+    const Token* last = r.last();
+    switch (t[id].kind) {
+      case Kind::ExprGroup:
+      case Kind::TypeGroup:
+        if (last && last->is_group(Delimiter::None)) keep[static_cast<size_t>(last - all.begin())] = kGroup;
+        break;
+      case Kind::Macro:
+        if (last && last->is_group()) raw(TokenRange::group_contents(last));
+        break;
+      case Kind::Attribute: raw(attr_list(t, id)); break;
+      case Kind::Verbatim: raw(r); break;
+      default: break;
+    }
+  }
+  for (const Token* p = all.begin(); p < all.end(); ++p) {
+    if (!p->is_group(Delimiter::None) || keep[static_cast<size_t>(p - all.begin())] != kDrop) continue;
+    if (p < skip.begin() || p >= skip.end()) edits.unwrap(p);
   }
 }
 
@@ -409,20 +442,21 @@ TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id,
   }
   if (p.where != kNo) replace.visit(p.where);
   replace.visit_children(block);
-  TokenStream param;
-  param.ident(known_text(known::kUnderscoreSelf), r.self->span);
-  param.punct(':', Spacing::Alone);
-  edits.replace(r.self, r.colon + 1, std::move(param));
+  TokenStream self_param, colon;
+  self_param.ident(known_text(known::kUnderscoreSelf), r.self->span);
+  colon.punct(':', Spacing::Alone);
+  edits.replace(r.self, r.self + 1, std::move(self_param));
+  edits.replace(r.colon, r.colon + 1, std::move(colon));
   unwrap_transparent_groups(t, p.id, TokenRange(), edits);
 
   // The allow attribute before the user's own attributes; `default`
   // (specialization) stays on the trait method only.
   TokenStream out = quote<"#[allow(clippy::needless_pass_by_value)]">();
   out.reserve(out.flat_size() + t.tokens(method).flat_size() + t.tokens(p.id).flat_size() / 8 + 16);
-  out.append(TokenRange(t.tokens(method).begin(), after_attrs(t, method)));
+  edits.emit(TokenRange(t.tokens(method).begin(), after_attrs(t, method)), out);
   const NodeId vis = t.child(method, Kind::Visibility);
-  if (vis != kNo) out.append(t.tokens(vis));
-  out.append(TokenRange(t.tokens(sig_id).begin(), s.ident));
+  if (vis != kNo) edits.emit(t.tokens(vis), out);
+  edits.emit(TokenRange(t.tokens(sig_id).begin(), s.name), out);
   out.ident("__drop_inner");
   if (p.generics != kNo) edits.emit(t.tokens(p.generics), out);
   edits.emit(TokenRange(s.paren, TokenRange::next_tree(s.paren)), out);
