@@ -353,6 +353,23 @@ void unwrap_transparent_groups(const Tree& t, NodeId root, TokenRange skip, Edit
   }
 }
 
+// Adds to `edits` the respelling of every closure without parameters
+// written `||` (one joint `|`, as the lexer gives it) outside `skip` as two
+// lone `|`: the syntax prints its bars one by one.
+void respell_empty_closures(const Tree& t, TokenRange skip, Edits& edits) {
+  for (NodeId id = 0; id < t.size(); ++id) {
+    if (t[id].kind != Kind::ExprClosure) continue;
+    const TokenRange r = t.tokens(id);
+    const Token* p = after_attrs(t, id);
+    while (p < r.end() && p->is_ident()) ++p;  // static, async, move
+    if (r.end() - p < 2 || !p->is_punct('|') || p->spacing != Spacing::Joint || !p[1].is_punct('|')) continue;
+    if (p >= skip.begin() && p < skip.end()) continue;
+    TokenStream bars;
+    bars.punct('|', Spacing::Alone, p[0].span).punct('|', Spacing::Alone, p[1].span);
+    edits.replace(p, p + 2, std::move(bars));
+  }
+}
+
 // Appends the parameter `param` as an impl's generics print it: without a
 // default, and without the colon of a type parameter with no bounds.
 void append_impl_param(const Tree& t, const Edits& edits, NodeId param, TokenStream& out) {
@@ -406,6 +423,7 @@ void append_impl_generics(const Tree& t, const Edits& edits, NodeId generics, To
 TokenStream placeholder_impl(const Tree& t, const Impl& p) {
   Edits edits;
   unwrap_transparent_groups(t, p.id, TokenRange(), edits);
+  respell_empty_closures(t, TokenRange(), edits);
   TokenStream generics, self_ty, where;
   if (p.generics != kNo) append_impl_generics(t, edits, p.generics, generics);
   edits.emit(t.tokens(p.self_ty), self_ty);
@@ -448,6 +466,7 @@ TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id,
   edits.replace(r.self, r.self + 1, std::move(self_param));
   edits.replace(r.colon, r.colon + 1, std::move(colon));
   unwrap_transparent_groups(t, p.id, TokenRange(), edits);
+  respell_empty_closures(t, TokenRange(), edits);
 
   // The allow attribute before the user's own attributes; `default`
   // (specialization) stays on the trait method only.
@@ -508,6 +527,7 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   const size_t body_size = body.flat_size();
   edits.replace(brace, TokenRange::next_tree(brace), std::move(body));
   unwrap_transparent_groups(t, p.id, TokenRange(brace, TokenRange::next_tree(brace)), edits);
+  respell_empty_closures(t, TokenRange(brace, TokenRange::next_tree(brace)), edits);
   TokenStream out;
   out.reserve(t.tokens(p.id).flat_size() + body_size);
   edits.emit(t.tokens(p.id), out);
