@@ -30,9 +30,13 @@ const std::vector<const Edits::Edit*>& Edits::sorted() const {
     sorted_.clear();
     for (const Edit& e : edits_) sorted_.push_back(&e);
     // By position; at one position insertions first, then in order made.
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Edit* a, const Edit* b) {
+    // (std::sort with a total order: stable_sort's buffer would come from
+    // the non-throwing allocation functions.)
+    std::sort(sorted_.begin(), sorted_.end(), [](const Edit* a, const Edit* b) {
       if (a->begin != b->begin) return a->begin < b->begin;
-      return (a->begin == a->end) && (b->begin != b->end);
+      const bool ai = a->begin == a->end, bi = b->begin == b->end;
+      if (ai != bi) return ai;
+      return a->order < b->order;
     });
   }
   return sorted_;

@@ -1,13 +1,14 @@
-// Delegates to the value parser (files) until this family is ported.
+// A source file: inner attributes, then items.
 #include "flat/parse.h"
-#include "flat/record.h"
-#include "syntax/expr_internal.h"
-#include "syntax/syntax.h"
 
 namespace vantrel::flat {
 
 Status parse_file(ParseStream& ps, Tree& t) {
-  return adopt_parse(ps, t, [&](ParseStream& s) { return syntax::parse_file(s); });
+  const Open o = t.open(ps);
+  VT_CHECK(parse_inner_attrs(ps, t));
+  while (!ps.is_empty()) VT_CHECK(parse_item(ps, t));
+  t.close(o, Kind::File, ps);
+  return {};
 }
 
 }  // namespace vantrel::flat

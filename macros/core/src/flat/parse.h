@@ -44,6 +44,8 @@ Status parse_generic_argument(ParseStream& ps, Tree& t);
 Status parse_const_argument(ParseStream& ps, Tree& t, bool allow_path = false);
 
 // ---- generics (generics.cpp) ----
+// A lifetime (`'a`) as a Lifetime node.
+Status parse_lifetime(ParseStream& ps, Tree& t);
 Status parse_generics(ParseStream& ps, Tree& t);
 Status parse_where_clause(ParseStream& ps, Tree& t);
 Status parse_generic_param(ParseStream& ps, Tree& t);
@@ -84,6 +86,9 @@ Status parse_pat_cx(ParseStream& ps, Tree& t, bool top_alt, Cx& cx);
 Status parse_block(ParseStream& ps, Tree& t);
 Status parse_block_stmts(ParseStream& ps, Tree& t);
 Status parse_stmt(ParseStream& ps, Tree& t);
+// parse_block_stmts, leaving in `cx` the depth of the deepest statement
+// (for a block expression's body).
+Status parse_block_stmts_cx(ParseStream& ps, Tree& t, Cx& cx);
 
 // ---- items (item.cpp: items, fields, variants, use trees; item_fn.cpp:
 // signatures, arguments, impl, trait and foreign items) ----

@@ -36,13 +36,20 @@ struct Entry {
 #define VT_NODE(T, name) std::vector<Entry> record(syntax::T& node);
 #include "syntax/nodes.def"
 
+// Appends `more` to `out`, moving the descendant ranges with the entries.
+inline void append_entries(std::vector<Entry>& out, const std::vector<Entry>& more) {
+  const auto at = static_cast<uint32_t>(out.size());
+  for (Entry e : more) {
+    e.desc_begin += at;
+    e.desc_end += at;
+    out.push_back(e);
+  }
+}
+
 template <class T>
 std::vector<Entry> record(std::vector<T>& v) {
   std::vector<Entry> out;
-  for (T& x : v) {
-    auto e = record(x);
-    out.insert(out.end(), e.begin(), e.end());
-  }
+  for (T& x : v) append_entries(out, record(x));
   return out;
 }
 template <class T>
@@ -60,8 +67,7 @@ std::vector<Entry> record(syntax::Box<T>& v) {
 template <class A, class B>
 std::vector<Entry> record(std::pair<A, B>& v) {
   auto out = record(v.first);
-  auto e = record(v.second);
-  out.insert(out.end(), e.begin(), e.end());
+  append_entries(out, record(v.second));
   return out;
 }
 

@@ -1,0 +1,244 @@
+#include "flat/derive_generics.h"
+
+#include <vector>
+
+#include "syntax/common.h"
+
+namespace vantrel::flat {
+
+// Helpers in a namespace of their own: the unity builds put every flat
+// file in one translation unit.
+namespace generics_print {
+
+// A generic parameter and the `,` the user wrote after it (null: none).
+// The projection lifetime, which the user did not write, has no node.
+struct Param {
+  Kind kind;
+  NodeId node;
+  const Token* sep;
+  bool is_lifetime() const { return kind == Kind::LifetimeParam; }
+};
+
+std::vector<Param> params_of(const Tree& t, NodeId generics) {
+  std::vector<Param> out;
+  if (generics == Tree::kNone) return out;
+  const Token* gt = t.tokens(generics).end() - 1;
+  for (NodeId c : t.children(generics)) {
+    const Token* after = t.tokens(c).end();
+    out.push_back(Param{t[c].kind, c, after < gt && after->is_punct(',') ? after : nullptr});
+  }
+  return out;
+}
+
+// The user's punctuation token, or a call-site one where there is none.
+void punct_or_default(TokenStream& out, std::string_view op, const Token* tok) {
+  if (tok) {
+    out.push(*tok);
+  } else {
+    syntax::print_punct(out, op, syntax::Punct{});
+  }
+}
+
+void print_lifetime(TokenStream& out, std::string_view lifetime) {
+  syntax::to_tokens(syntax::make_lifetime(lifetime), out);
+}
+
+// The first token of `id` after its outer attributes.
+const Token* after_attrs(const Tree& t, NodeId id) {
+  const Token* at = t.tokens(id).begin();
+  for (NodeId c : t.children(id)) {
+    if (t[c].kind != Kind::Attribute) break;
+    at = t.tokens(c).end();
+  }
+  return at;
+}
+
+// The `=` of a parameter's default, among the tokens no child covers.
+const Token* own_eq(const Tree& t, NodeId id) {
+  const Token* at = t.tokens(id).begin();
+  for (NodeId c : t.children(id)) {
+    for (; at < t.tokens(c).begin(); ++at) {
+      if (at->is_punct('=')) return at;
+    }
+    if (at < t.tokens(c).end()) at = t.tokens(c).end();
+  }
+  for (; at < t.tokens(id).end(); ++at) {
+    if (at->is_punct('=')) return at;
+  }
+  return nullptr;
+}
+
+// A parameter as impl generics have it: bounds kept (a type's `:` only
+// with bounds after it), defaults dropped.
+void impl_param(const Tree& t, const Param& p, std::string_view lifetime, TokenStream& out) {
+  if (p.node == Tree::kNone) return print_lifetime(out, lifetime);
+  const TokenRange r = t.tokens(p.node);
+  if (p.kind == Kind::TypeParam) {
+    const Token* ident = after_attrs(t, p.node);
+    const Token* eq = own_eq(t, p.node);
+    const Token* cut = eq ? eq : r.end();
+    bool bounds = false;
+    for (NodeId c : t.children(p.node)) {
+      if (t[c].kind != Kind::Attribute && t.tokens(c).begin() < cut) bounds = true;
+    }
+    out.append(TokenRange(r.begin(), bounds ? cut : ident + 1));
+    return;
+  }
+  if (p.kind == Kind::ConstParam) {
+    for (NodeId c : t.children(p.node)) {
+      if (t[c].kind == Kind::Attribute) continue;
+      out.append(TokenRange(r.begin(), t.tokens(c).end()));  // up to the end of the type
+      return;
+    }
+  }
+  out.append(r);
+}
+
+// A parameter as type generics have it: its lifetime or name.
+void ty_param(const Tree& t, const Param& p, std::string_view lifetime, TokenStream& out) {
+  if (p.node == Tree::kNone) return print_lifetime(out, lifetime);
+  if (p.kind == Kind::LifetimeParam) {
+    out.append(t.tokens(t.child(p.node, Kind::Lifetime)));
+    return;
+  }
+  const Token* name = after_attrs(t, p.node);
+  out.push(p.kind == Kind::ConstParam ? name[1] : name[0]);
+}
+
+// Lifetimes first, then types and constants, each group in declared order,
+// with the comma written after each (a call-site one where none was).
+template <class F>
+void print_reordered(const std::vector<Param>& params, const Token* lt, const Token* gt, TokenStream& out,
+                     F&& print_param) {
+  if (params.empty()) return;
+  punct_or_default(out, "<", lt);
+  size_t printed = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Param& p : params) {
+      if (p.is_lifetime() != (pass == 0)) continue;
+      print_param(p, out);
+      if (++printed < params.size()) punct_or_default(out, ",", p.sep);
+    }
+  }
+  punct_or_default(out, ">", gt);
+}
+
+void print_split(const Tree& t, const std::vector<Param>& params, const Token* lt, const Token* gt,
+                 std::string_view lifetime, GenericsTokens& out) {
+  print_reordered(params, lt, gt, out.impl_generics,
+                  [&](const Param& p, TokenStream& ts) { impl_param(t, p, lifetime, ts); });
+  print_reordered(params, lt, gt, out.ty_generics,
+                  [&](const Param& p, TokenStream& ts) { ty_param(t, p, lifetime, ts); });
+}
+
+// `ident<'a, T, N>: 'lifetime`.
+void outlives_predicate(const Tree& t, const std::vector<Param>& params, std::string_view lifetime, const Token& ident,
+                        TokenStream& out) {
+  out.push(ident);
+  if (!params.empty()) {
+    out.punct('<', Spacing::Alone);
+    bool first = true;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Param& p : params) {
+        if (p.is_lifetime() != (pass == 0)) continue;
+        if (!first) out.punct(',', Spacing::Alone);
+        first = false;
+        ty_param(t, p, lifetime, out);
+      }
+    }
+    out.punct('>', Spacing::Alone);
+  }
+  syntax::print_punct(out, ":", syntax::Punct{});
+  print_lifetime(out, lifetime);
+}
+
+void collect_declared(const Tree& t, NodeId root, std::vector<std::string>& names) {
+  if (root == Tree::kNone) return;
+  for (NodeId id = t.first_of(root); id <= root; ++id) {
+    if (t[id].kind != Kind::LifetimeParam) continue;
+    const TokenRange lt = t.tokens(t.child(id, Kind::Lifetime));
+    names.push_back("'" + lt.begin()[1].text);
+  }
+}
+
+}  // namespace generics_print
+
+GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause) {
+  GenericsTokens out;
+  const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
+  if (!params.empty()) {
+    const TokenRange r = t.tokens(generics);
+    out.params.append(r);
+    generics_print::print_split(t, params, r.begin(), r.end() - 1, {}, out);
+  }
+  if (where_clause != Tree::kNone && t.last_child(where_clause) != Tree::kNone) {
+    out.where_clause.append(t.tokens(where_clause));
+  }
+  return out;
+}
+
+GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
+                             const Token& ident) {
+  GenericsTokens out;
+  const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
+  const Token* lt = nullptr;
+  const Token* gt = nullptr;
+  if (!params.empty()) {
+    lt = t.tokens(generics).begin();
+    gt = t.tokens(generics).end() - 1;
+  }
+  generics_print::punct_or_default(out.params, "<", lt);
+  generics_print::print_lifetime(out.params, lifetime);
+  if (!params.empty()) {
+    syntax::print_punct(out.params, ",", syntax::Punct{});
+    out.params.append(TokenRange(lt + 1, gt));
+  }
+  generics_print::punct_or_default(out.params, ">", gt);
+
+  std::vector<generics_print::Param> all;
+  all.reserve(params.size() + 1);
+  all.push_back(generics_print::Param{Kind::LifetimeParam, Tree::kNone, nullptr});
+  all.insert(all.end(), params.begin(), params.end());
+  generics_print::print_split(t, all, lt, gt, lifetime, out);
+
+  TokenStream& w = out.where_clause;
+  if (where_clause != Tree::kNone) {
+    const TokenRange r = t.tokens(where_clause);
+    w.append(r);
+    const bool has_predicates = t.last_child(where_clause) != Tree::kNone;
+    if (has_predicates && !r.end()[-1].is_punct(',')) syntax::print_punct(w, ",", syntax::Punct{});
+  } else {
+    syntax::print_keyword(w, "where", Span{});
+  }
+  generics_print::outlives_predicate(t, params, lifetime, ident, w);
+  return out;
+}
+
+void determine_lifetime_name(std::string& lifetime_name, const Tree& t, NodeId generics, NodeId where_clause) {
+  std::vector<std::string> names;
+  generics_print::collect_declared(t, generics, names);
+  generics_print::collect_declared(t, where_clause, names);
+  auto clashes = [&] {
+    for (const std::string& name : names) {
+      if (name.starts_with(lifetime_name)) return true;
+    }
+    return false;
+  };
+  while (clashes()) lifetime_name.push_back('_');
+}
+
+void determine_visibility(const Tree& t, NodeId vis, TokenStream& out) {
+  if (vis == Tree::kNone) return;
+  const TokenRange r = t.tokens(vis);
+  if (r.flat_size() != 1 || !r.begin()->is_ident("pub")) {
+    out.append(r);
+    return;
+  }
+  const Span span = r.begin()->span;
+  syntax::print_keyword(out, "pub", span);
+  const size_t g = out.open_group(Delimiter::Parenthesis, span);
+  out.push(syntax::make_ident("crate", span));
+  out.close_group(g);
+}
+
+}  // namespace vantrel::flat
