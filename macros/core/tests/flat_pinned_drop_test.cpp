@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "../fuzz/corpus.h"
+#include "../fuzz/pipeline.h"
 #include "flat/pinned_drop.h"
 #include "lex/lexer.h"
 #include "lex/source_map.h"
@@ -326,6 +328,16 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
       {"", drop_body("S", "@[let x = self;] @[self;] @[m!(self)]; @[fn f() {}] @[Self::f()];"), true},
       {"", drop_body("S", "let x = @[@[self].f(@[Self])]; match @[x] { @[Self::V] => {} @[_] if @[self] => {} }"),
        false},
+      // Where macro_rules fragments of the other kinds arrive.
+      {"", "#[@[cfg(all())]] impl PinnedDrop for S { #[@[inline]] fn drop(self: Pin<&mut Self>) { #![@[allow(x)]] } }",
+       false},
+      {"", "impl PinnedDrop for S { @[pub(crate)] fn drop(self: Pin<&mut Self>) @[{ let _ = @[1] + @[self.x]; }] }",
+       false},
+      {"", drop_body("S", "@[let x: @[Self] = @[Self::new()];] @[fn f() {}] @[m!(self)]; let @[Self { a }] = x;"),
+       false},
+      {"", "#[@[pinned_drop]] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }", true},
+      {"", "impl PinnedDrop @[for E { fn drop(self: Pin<&mut Self>) { self; } }]", false},
+      {"", "impl PinnedDrop @[for E {}]", true},
       {"", drop_body("S", std::string(200, '(') + "self" + std::string(200, ')') + ";"), false},
       {"", drop_body("S", std::string(3000, '[') + std::string(3000, ']') + ";"), true},
   };
@@ -385,6 +397,21 @@ TEST(FlatPinnedDrop, ExpandsTheRepositorysPinnedDropItemsAsTheValueTreeDoes) {
   EXPECT_GE(items, 30u);
   EXPECT_GT(refused, 10u);
   EXPECT_LT(refused, items);
+}
+
+// The fuzz targets' #[pinned_drop] seeds expand alike too.
+TEST(FlatPinnedDrop, ExpandsTheFuzzSeedsAsTheValueTreeDoes) {
+  size_t seeds = 0;
+  for (const auto& in : fuzz::load_corpus(fuzz::corpus_dir_from(__FILE__))) {
+    if (in.macro != VANTREL_MACRO_PINNED_DROP) continue;
+    SCOPED_TRACE(in.name);
+    auto call = fuzz::lex_call(in.macro, in.text);
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(same_output(value_expansion(call->args, call->input.range()),
+                            flat::pinned_drop_attribute(call->args, call->input.range())));
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 10u);
 }
 
 }  // namespace

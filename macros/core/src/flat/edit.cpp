@@ -7,6 +7,14 @@
 
 namespace vantrel::flat {
 
+const Token* last_tree_in(TokenRange r) {
+  const Token* last = nullptr;
+  for (const Token* p = r.begin(); p < r.end() && TokenRange::next_tree(p) <= r.end(); p = TokenRange::next_tree(p)) {
+    last = p;
+  }
+  return last;
+}
+
 void Edits::replace(const Token* begin, const Token* end, TokenStream with) {
   if (end < begin) internal_error("an edit ends before it starts");
   edits_.push_back(

@@ -53,4 +53,9 @@ class Edits {
   mutable std::vector<const Edit*> sorted_;
 };
 
+// The last tree of `r` that ends inside it, or null. Unlike
+// TokenRange::last, safe on a node's range that starts or ends inside an
+// invisible group the parser stepped into.
+const Token* last_tree_in(TokenRange r);
+
 }  // namespace vantrel::flat

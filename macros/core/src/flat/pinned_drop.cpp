@@ -25,8 +25,34 @@ constexpr std::string_view kTakeSelfMessage = "method `drop` must take an argume
 constexpr std::string_view kOnlyPinnedDropMessage =
     "#[pinned_drop] may only be used on implementation for the `PinnedDrop` trait";
 
+// Whether the invisible group `g` is the group of an expression or type
+// node, which prints it; the syntax inside any other prints without it.
+bool group_printed(const Tree& t, const Token* g) {
+  for (NodeId id = 0; id < t.size(); ++id) {
+    const Kind k = t[id].kind;
+    if ((k == Kind::ExprGroup || k == Kind::TypeGroup) && last_tree_in(t.tokens(id)) == g) return true;
+  }
+  return false;
+}
+
+// An error from the first to the last token that the syntax over `r` prints
+// as, as Error::spanned gives it over the printed tokens.
+Error spanned_range(const Tree& t, TokenRange r, std::string message) {
+  const Token* first = r.begin();
+  while (first < r.end() && first->is_group(Delimiter::None) && !group_printed(t, first)) ++first;
+  const Token* last = last_tree_in(r);
+  while (last && last->is_group(Delimiter::None) && !group_printed(t, last)) {
+    last = last_tree_in(TokenRange::group_contents(last));
+  }
+  if (first >= r.end() || !last) return Error::at(Span::call_site(), std::move(message));
+  if (!last->is_group()) return Error{std::move(message), first->span, last->span};
+  // A group the core built at one span has it for both delimiters.
+  const bool close_known = !(last->span_close == last->span);
+  return Error{std::move(message), first->span, close_known ? last->span_close : last->span, !close_known};
+}
+
 Error spanned(const Tree& t, NodeId id, std::string message) {
-  return Error::spanned(t.tokens(id), std::move(message));
+  return spanned_range(t, t.tokens(id), std::move(message));
 }
 
 // A node that is exactly the identifier `name` (not raw).
@@ -90,7 +116,10 @@ struct Impl {
 Impl impl_parts(const Tree& t, NodeId id) {
   Impl p;
   p.id = id;
-  const Token* brace = t.tokens(id).last();
+  // The braces, in the invisible groups they may come in.
+  const Token* brace = last_tree_in(t.tokens(id));
+  while (brace && brace->is_group(Delimiter::None)) brace = last_tree_in(TokenRange::group_contents(brace));
+  if (!brace) internal_error("an impl block without braces");
   for (NodeId c : t.children(id)) {
     const Kind k = t[c].kind;
     if (t.tokens(c).begin() > brace) {
@@ -111,6 +140,7 @@ Impl impl_parts(const Tree& t, NodeId id) {
   for (const Token* q = p.after_attrs; q < brace && !q->is_ident("impl"); q = TokenRange::next_tree(q)) {
     if (q->is_ident("unsafe")) p.unsafety = q;
   }
+  if (p.self_ty == kNo) internal_error("an impl block without a self type");
   NodeId ty = p.self_ty;
   while (ty != kNo && t[ty].kind == Kind::TypeGroup) ty = t.last_child(ty);
   if (ty != kNo && t[ty].kind == Kind::TypePath) p.self_path = ty;
@@ -245,7 +275,7 @@ Status validate_sig(const Tree& t, NodeId id) {
     // The parameters with their separators, a trailing comma included.
     const Token* end = t.tokens(s.inputs.back()).end();
     if (end < TokenRange::next_tree(s.paren) && end->is_punct(',')) ++end;
-    return Error::spanned(TokenRange(t.tokens(s.inputs.front()).begin(), end), std::string(kTakeSelfMessage));
+    return spanned_range(t, TokenRange(t.tokens(s.inputs.front()).begin(), end), std::string(kTakeSelfMessage));
   }
   if (!is_pinned_self_receiver(t, s.inputs[0])) return spanned(t, s.inputs[0], std::string(kTakeSelfMessage));
   if (s.unsafety) return Error::at(s.unsafety->span, "implementing the method `drop` is not unsafe");
@@ -266,7 +296,10 @@ Status validate_impl(const Tree& t, const Impl& p) {
     // An attribute whose path is the one identifier `pinned_drop`.
     const TokenRange meta = TokenRange::group_contents(a + 1);
     const Token* name = meta.begin();
-    if (meta.empty() || !name->is_ident("pinned_drop") || (meta.flat_size() > 1 && name[1].is_punct(':'))) continue;
+    while (name < meta.end() && name->is_group(Delimiter::None)) ++name;
+    if (name >= meta.end() || !name->is_ident("pinned_drop") || (name + 1 < meta.end() && name[1].is_punct(':'))) {
+      continue;
+    }
     return Error::spanned(TokenRange(a, TokenRange::next_tree(a + 1)), "duplicate #[pinned_drop] attribute");
   }
   if (p.trait == kNo) return spanned(t, p.self_ty, std::string(kOnlyPinnedDropMessage));
@@ -333,7 +366,7 @@ void unwrap_transparent_groups(const Tree& t, NodeId root, TokenRange skip, Edit
   for (NodeId id = 0; id < t.size(); ++id) {
     const TokenRange r = t.tokens(id);
     if (r.begin() < all.begin() || r.end() > all.end()) continue;
-    const Token* last = r.last();
+    const Token* last = last_tree_in(r);
     switch (t[id].kind) {
       case Kind::ExprGroup:
       case Kind::TypeGroup:
@@ -518,7 +551,9 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   TokenStream body;
   body.reserve(inner.flat_size() + t.tokens(block).flat_size() / 4 + 16);
   const size_t g = body.open_group(Delimiter::Brace, brace->span, brace->span_close);
-  body.append(TokenRange(brace + 1, block_stmts(t, block)));
+  Edits attrs;
+  unwrap_transparent_groups(t, p.id, TokenRange(), attrs);
+  attrs.emit(TokenRange(brace + 1, block_stmts(t, block)), body);
   body.append(inner.range());
   TokenStream self_ident;
   self_ident.ident("self", r.self->span);

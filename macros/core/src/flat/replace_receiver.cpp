@@ -298,7 +298,7 @@ void ReplaceReceiver::visit_group(NodeId id) {
   const size_t before = changes_;
   visit_children(id);
   if (changes_ == before) return;
-  const Token* group = t_.tokens(id).last();
+  const Token* group = last_tree_in(t_.tokens(id));
   if (group && group->is_group(Delimiter::None)) edits_.redelimit(group, Delimiter::Parenthesis);
 }
 
@@ -388,7 +388,7 @@ void ReplaceReceiver::visit_rest(NodeId id, NodeId path) {
 }
 
 void ReplaceReceiver::visit_macro(NodeId mac) {
-  const Token* group = t_.tokens(mac).last();
+  const Token* group = last_tree_in(t_.tokens(mac));
   if (!group || !group->is_group()) return;
   const TokenRange contents = TokenRange::group_contents(group);
   // A macro that defines a function may use `self` as that function's own
