@@ -83,6 +83,26 @@ TEST(FlatTree, PostorderChildrenAndRollback) {
   EXPECT_EQ(t.roots(), (std::vector<flat::NodeId>{0}));
 }
 
+// `$vis` from macro_rules arrives in an invisible group; the visibility is
+// read through it and starts inside, where the value tree's does.
+TEST(FlatParser, VisibilityInAnInvisibleGroupStartsInside) {
+  TokenStream ts;
+  const size_t g = ts.open_group(Delimiter::None, Span{900});
+  ts.ident("pub", Span{1});
+  const size_t p = ts.open_group(Delimiter::Parenthesis, Span{2}, Span{4});
+  ts.ident("crate", Span{3});
+  ts.close_group(p);
+  ts.close_group(g);
+  ParseStream vps(ts.range());
+  auto v = syntax::parse_visibility(vps);
+  ASSERT_TRUE(v.ok());
+  Tree tree(ts.range());
+  ParseStream fps(ts.range());
+  ASSERT_TRUE(flat::parse_visibility(fps, tree).ok());
+  EXPECT_EQ(tree[tree.last()].begin, 1u);
+  EXPECT_TRUE(flat::differences(flat::record(v.value()), tree).empty());
+}
+
 // Reading a node: its children by kind and the tokens that are its own.
 TEST(FlatTree, ChildrenByKindAndOwnTokens) {
   test::Lexed src = test::lex_ok("impl<T> Tr for S<T> { fn f(&self) {} }");

@@ -116,16 +116,25 @@ Outcome round_trip(const std::string& path, const std::string& source, Timing& t
   Status flat_status = flat::parse_file(ps, tree);
   if (flat_status.ok()) flat_status = ps.expect_end();
   timing.flat += seconds_since(tf);
-  if (parsed.ok() != flat_status.ok()) {
+  // The flat parser's frames are smaller: it may accept what the value
+  // parser refuses as too deep for its stack.
+  const bool only_value_too_deep =
+      !parsed.ok() && flat_status.ok() && parsed.error().message == syntax::kTooDeepMessage;
+  if (parsed.ok() != flat_status.ok() && !only_value_too_deep) {
     return {false, "flat",
             parsed.ok() ? "the flat parser failed: " + flat_status.error().message + " at " +
                               position(map, flat_status.error().start)
                         : "the flat parser accepted the file"};
   }
+  if (only_value_too_deep)
+    return {false, "parse", parsed.error().message + " at " + position(map, parsed.error().start)};
   if (!parsed.ok()) {
     const Error& a = parsed.error();
     const Error& b = flat_status.error();
-    if (a.message != b.message || !(a.start == b.start) || !(a.end == b.end)) {
+    // How deep either parser gets depends on the stack the other frames
+    // use, so two refusals as too deep agree wherever they are.
+    const bool both_too_deep = a.message == syntax::kTooDeepMessage && b.message == a.message;
+    if (a.message != b.message || (!both_too_deep && (!(a.start == b.start) || !(a.end == b.end)))) {
       return {false, "flat", "the flat parser failed differently: " + b.message + " at " + position(map, b.start)};
     }
     return {false, "parse", a.message + " at " + position(map, a.start)};

@@ -17,7 +17,9 @@ bool peek_restriction_word(const ParseStream& in) {
 
 Status parse_visibility(ParseStream& ps, Tree& t) {
   if (!ps.peek_keyword("pub")) return {};
-  const Open o = t.open(ps);
+  // At `pub`, inside the invisible groups it is read through (`$vis`), where
+  // the value tree's visibility starts.
+  const Open o{t.mark(), ps.peek_token()};
   VT_CHECK(ps.parse_keyword("pub"));
   if (ps.peek_group(Delimiter::Parenthesis)) {
     // Anything else in the parentheses is not ours (a tuple field's type

@@ -40,7 +40,11 @@ template <class V, class F>
   }
   if (!vs.ok()) {
     std::string vc = test::error_covers(vs.error(), src.map), fc = test::error_covers(fs.error(), src.map);
-    if (vs.error().message != fs.error().message || vc != fc) {
+    // How deep either parser gets depends on the stack the other frames
+    // use, so two refusals as too deep agree wherever they are.
+    const bool both_too_deep =
+        vs.error().message == syntax::kTooDeepMessage && fs.error().message == vs.error().message;
+    if (vs.error().message != fs.error().message || (vc != fc && !both_too_deep)) {
       return ::testing::AssertionFailure() << "value parser: \"" << vs.error().message << "\" over `" << vc
                                            << "`; flat parser: \"" << fs.error().message << "\" over `" << fc << "`";
     }
