@@ -137,6 +137,8 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
       {"", "impl S {} fn f() {}", true},
       {"", "impl S", true},
       {"", "", true},
+      {"", "#[a]", true},
+      {"", "#[a] pub", true},
       // The impl block.
       {"", "#[pinned_drop] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) {} }", true},
       {"", "#[inline] #[pinned_drop(x)] impl S {}", true},
@@ -339,7 +341,6 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
       {"", "impl PinnedDrop @[for E { fn drop(self: Pin<&mut Self>) { self; } }]", false},
       {"", "impl PinnedDrop @[for E {}]", true},
       {"", drop_body("S", std::string(200, '(') + "self" + std::string(200, ')') + ";"), false},
-      {"", drop_body("S", std::string(3000, '[') + std::string(3000, ']') + ";"), true},
   };
   bool refused = false, accepted = false;
   for (const Case& c : cases) {
@@ -348,6 +349,24 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
     accepted = accepted || !c.error;
   }
   EXPECT_TRUE(refused && accepted);
+}
+
+// Input nested too deeply is refused by both with the parser's message,
+// without a crash (where the parsers stop is theirs to agree on).
+TEST(FlatPinnedDrop, RefusesInputNestedTooDeeply) {
+  for (const char* open : {"[", "(", "{"}) {
+    const std::string body = [&] {
+      std::string s;
+      for (int i = 0; i < 3000; ++i) s += open;
+      for (int i = 0; i < 3000; ++i) s += *open == '[' ? "]" : *open == '(' ? ")" : "}";
+      return s;
+    }();
+    test::Lexed src = test::lex_ok(drop_body("S", body));
+    const TokenStream flat = flat::pinned_drop_attribute(TokenStream(), src.range());
+    ASSERT_TRUE(is_error(value_expansion(TokenStream(), src.range()))) << open;
+    ASSERT_TRUE(is_error(flat)) << open;
+    EXPECT_EQ(flat.tokens()[3].text, string_literal("nesting too deep")) << open;
+  }
 }
 
 // The source of the file `rel` under the repository's root.

@@ -67,15 +67,26 @@ NodeId only_child(const Tree& t, NodeId id) {
   return c != kNo && t.prev_sibling(id, c) == kNo ? c : kNo;
 }
 
+// The first token at `p` that is not an invisible group, stepping into
+// the groups the parser reads through.
+const Token* enter_groups(const Token* p, const Token* end) {
+  while (p < end && p->is_group(Delimiter::None) && p->extent > 0) ++p;
+  return p;
+}
+
 // The first token from `p` on that does not belong to an attribute (`#[..]`,
-// or `#![..]` when `inner`), as the lexer writes them, doc comments too.
+// or `#![..]` when `inner`), as the lexer writes them, doc comments too,
+// read through invisible groups.
 const Token* skip_attrs(const Token* p, const Token* end, bool inner) {
   const size_t n = inner ? 2 : 1;
-  while (end - p > static_cast<std::ptrdiff_t>(n) && p->is_punct('#') && (!inner || p[1].is_punct('!')) &&
-         p[n].is_group(Delimiter::Bracket)) {
-    p = TokenRange::next_tree(p + n);
+  for (;;) {
+    const Token* q = enter_groups(p, end);
+    if (end - q <= static_cast<std::ptrdiff_t>(n) || !q->is_punct('#') || (inner && !q[1].is_punct('!')) ||
+        !q[n].is_group(Delimiter::Bracket)) {
+      return p;
+    }
+    p = TokenRange::next_tree(q + n);
   }
-  return p;
 }
 
 // The first token of `id` after the outer attributes it starts with.
@@ -467,9 +478,17 @@ TokenStream placeholder_impl(const Tree& t, const Impl& p) {
       "}">(generics, self_ty, where);
 }
 
+// The braces of a block, in the invisible groups they may come in.
+const Token* block_brace(const Tree& t, NodeId block) {
+  const TokenRange r = t.tokens(block);
+  const Token* brace = enter_groups(r.begin(), r.end());
+  if (brace >= r.end() || !brace->is_group(Delimiter::Brace)) internal_error("a block without braces");
+  return brace;
+}
+
 // The first token of a block's statements, after its inner attributes.
 const Token* block_stmts(const Tree& t, NodeId block) {
-  const Token* brace = t.tokens(block).begin();
+  const Token* brace = block_brace(t, block);
   return skip_attrs(brace + 1, TokenRange::next_tree(brace), true);
 }
 
@@ -514,7 +533,7 @@ TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id,
   edits.emit(TokenRange(s.paren, TokenRange::next_tree(s.paren)), out);
   if (s.output != kNo) edits.emit(t.tokens(s.output), out);
   if (p.where != kNo) edits.emit(t.tokens(p.where), out);
-  const Token* brace = t.tokens(block).begin();
+  const Token* brace = block_brace(t, block);
   const Token* stmts = block_stmts(t, block);
   const size_t g = out.open_group(Delimiter::Brace, brace->span, brace->span_close);
   edits.emit(TokenRange(brace + 1, stmts), out);
@@ -546,7 +565,7 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   if (r.mut) edits.remove(r.mut, r.mut + 1);
   // The method keeps only its braces and inner attributes, which both
   // functions carry, and calls the inner function.
-  const Token* brace = t.tokens(block).begin();
+  const Token* brace = block_brace(t, block);
   TokenStream inner = inner_fn(t, p, method, sig_id, s, r);
   TokenStream body;
   body.reserve(inner.flat_size() + t.tokens(block).flat_size() / 4 + 16);
