@@ -68,4 +68,5 @@ row "lex + parse" "$(awk -v a="$(get "$WORK/vt" lex)" -v b="$(get "$WORK/vt" par
 row "lex + flat parse" "$(awk -v a="$(get "$WORK/vt" lex)" -v b="$(get "$WORK/vt" flat)" 'BEGIN { print a + b }')" \
   "$(awk -v a="$(get "$WORK/syn" lex)" -v b="$(get "$WORK/syn" parse)" 'BEGIN { print a + b }')"
 echo
+echo "| flat tree | $(get "$WORK/vt" flat_nodes) nodes for $(get "$WORK/vt" tokens) tokens | $(awk -v b="$(get "$WORK/vt" flat_bytes)" -v t="$(get "$WORK/vt" tokens)" 'BEGIN { printf "%.1f", b / t }') bytes of nodes per token (vector capacity) |"
 echo "| peak RSS | vantrel $(($(cat "$WORK/vt-mem") / 1024)) MB | syn $(($(cat "$WORK/syn-mem") / 1024)) MB | (all sources held in memory: $mb MB) |"

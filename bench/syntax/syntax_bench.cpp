@@ -30,7 +30,7 @@ double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 
 struct Stages {
   double lex = 0, parse = 0, print = 0, flat = 0;
-  size_t tokens = 0;
+  size_t tokens = 0, flat_nodes = 0, flat_bytes = 0;
 };
 
 std::string read(const std::string& path) {
@@ -59,6 +59,8 @@ bool run_file(const std::string& source, const std::string& path, Stages& s) {
   vantrel::Status flat = vantrel::flat::parse_file(ps, tree);
   if (flat.ok()) flat = ps.expect_end();
   s.flat += since(t3);
+  s.flat_nodes += tree.size();
+  s.flat_bytes += tree.nodes().capacity() * sizeof(vantrel::flat::Node);
   return flat.ok();
 }
 
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   for (const auto& src : sources) bytes += src.size();
   std::vector<double> lex, parse, print, flat;
-  size_t tokens = 0, failed = 0;
+  size_t tokens = 0, flat_nodes = 0, flat_bytes = 0, failed = 0;
   for (int r = 0; r < runs; ++r) {
     Stages s;
     failed = 0;
@@ -115,8 +117,11 @@ int main(int argc, char** argv) {
     print.push_back(s.print);
     flat.push_back(s.flat);
     tokens = s.tokens;
+    flat_nodes = s.flat_nodes;
+    flat_bytes = s.flat_bytes;
   }
-  std::printf("files %zu\nbytes %zu\ntokens %zu\nfailed %zu\n", paths.size(), bytes, tokens, failed);
+  std::printf("files %zu\nbytes %zu\ntokens %zu\nflat_nodes %zu\nflat_bytes %zu\nfailed %zu\n", paths.size(), bytes,
+              tokens, flat_nodes, flat_bytes, failed);
   std::printf("lex %.4f\nparse %.4f\nprint %.4f\nflat %.4f\n", median(lex), median(parse), median(print), median(flat));
   return failed ? 1 : 0;
 }

@@ -1,11 +1,9 @@
 #include "flat/record.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -172,66 +170,6 @@ bool node_spans(const Tree& tree, NodeId id, Span& first, Span& last) {
   if (!lastp) return false;
   last = lastp->is_group() ? lastp->span_close : lastp->span;
   return true;
-}
-
-void adopt(Tree& tree, const std::vector<Entry>& entries, const Token* begin, const Token* end) {
-  // Where each span starts and ends in [begin, end).
-  std::unordered_map<uint32_t, const Token*> starts, ends;
-  for (const Token* p = begin; p < end; ++p) {
-    starts.emplace(p->span.id, p);
-    if (p->is_group()) {
-      ends.emplace(p->span_close.id, p + 1 + p->extent);
-    } else {
-      ends.emplace(p->span.id, p + 1);
-    }
-  }
-  struct Placed {
-    const Token* b;
-    const Token* e;
-    Kind kind;
-    size_t seq;
-  };
-  std::vector<std::pair<const Token*, const Token*>> range(entries.size(), {nullptr, nullptr});
-  for (size_t i = entries.size(); i-- > 0;) {
-    const Entry& en = entries[i];
-    if (en.has_printer) {
-      if (!en.printed) continue;
-      auto s = starts.find(en.first.id);
-      auto f = ends.find(en.last.id);
-      // A token the value parser made up has no place in the input.
-      if (s == starts.end() || f == ends.end()) continue;
-      range[i] = {s->second, f->second};
-    } else {
-      for (uint32_t d = en.desc_begin; d < en.desc_end; ++d) {
-        if (!range[d].first) continue;
-        if (!range[i].first || range[d].first < range[i].first) range[i].first = range[d].first;
-        if (!range[i].second || range[d].second > range[i].second) range[i].second = range[d].second;
-      }
-    }
-  }
-  std::vector<Placed> placed;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (range[i].first && range[i].first < range[i].second) {
-      placed.push_back(Placed{range[i].first, range[i].second, entries[i].kind, i});
-    }
-  }
-  // Preorder: by start, the longer first, the visitor's order among equals.
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    if (a.b != b.b) return a.b < b.b;
-    if (a.e != b.e) return a.e > b.e;
-    return a.seq < b.seq;
-  });
-  // Close each node once the next one starts outside it.
-  std::vector<std::pair<Open, const Placed*>> stack;
-  auto close_top = [&] {
-    tree.close_at(stack.back().first, stack.back().second->kind, stack.back().second->e);
-    stack.pop_back();
-  };
-  for (const Placed& p : placed) {
-    while (!stack.empty() && p.b >= stack.back().second->e) close_top();
-    stack.push_back({Open{tree.mark(), p.b}, &p});
-  }
-  while (!stack.empty()) close_top();
 }
 
 }  // namespace vantrel::flat

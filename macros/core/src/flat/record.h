@@ -1,8 +1,6 @@
 // The value tree's nodes as flat entries: which flat node each of them is,
 // and the tokens it prints as. Tools and tests use it to check the flat
-// parser against the value-tree parser, and to build flat nodes from value
-// nodes (adopt) while a family of the flat parser still calls the value
-// parser.
+// parser against the value-tree parser.
 //
 // Every node the value tree's visitor reaches is one entry, except a sum
 // (Expr, Type, Item, ...) whose active form is a node kind of its own: then
@@ -28,7 +26,7 @@ struct Entry {
   bool printed = false;
   Span first, last;
   // The entries recorded while this one's children were visited, for a
-  // node without a printer of its own: its tokens are theirs.
+  // node without a printer of its own.
   uint32_t desc_begin = 0, desc_end = 0;
   bool has_printer = true;
 };
@@ -84,23 +82,5 @@ bool has_printer(Kind k);
 // printed entry is a flat node with the same kind and spans and the other
 // way round.
 std::vector<std::string> differences(const std::vector<Entry>& entries, const Tree& tree);
-
-// Adds to `tree` the flat nodes of `entries`, recorded from a value node
-// parsed from [begin, end): each entry's spans are found in that range, so
-// they must be unique there (as the lexer makes them). Entries covering no
-// token add nothing.
-void adopt(Tree& tree, const std::vector<Entry>& entries, const Token* begin, const Token* end);
-
-// Parses with the value parser `parse` (a callable taking the stream and
-// returning a Result) and adds the result's flat nodes.
-template <class F>
-Status adopt_parse(ParseStream& ps, Tree& tree, F&& parse) {
-  const Token* begin = ps.rest().begin();
-  auto r = parse(ps);
-  if (!r.ok()) return std::move(r).error();
-  auto entries = record(r.value());
-  adopt(tree, entries, begin, ps.rest().begin());
-  return {};
-}
 
 }  // namespace vantrel::flat
