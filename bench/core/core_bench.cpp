@@ -196,8 +196,7 @@ void BM_FlatPinnedDrop(benchmark::State& state) {
 }
 
 // Parsing alone, the part of the two expansions above that is not theirs:
-// into the value tree, and into the flat tree (whose parser, for the
-// families not yet ported, parses into the value tree and adopts its nodes).
+// into the value tree, and into the flat tree.
 void BM_ParseImpl(benchmark::State& state) {
   vantrel::lex::SourceMap map;
   const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
