@@ -14,7 +14,11 @@
 #include <string_view>
 
 #include "entry_points/entry_points.h"
+#include "flat/parse.h"
+#include "flat/pinned_drop.h"
 #include "lex/lexer.h"
+#include "syntax/syntax.h"
+#include "token/copied_spacing.h"
 
 namespace {
 
@@ -160,6 +164,61 @@ void BM_PinnedDrop(benchmark::State& state) {
   state.counters["bytes_per_token"] = state.counters["bytes"] / static_cast<double>(item.flat_size());
 }
 
+// The same on the flat tree: parsed once, rewritten by copying the tokens
+// out with edits; the copied spacing is fixed as the entry point does.
+void BM_FlatPinnedDrop(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args;
+  const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
+  auto expand = [&] {
+    const vantrel::CopiedSpacing spacing{args.range(), item.range()};
+    TokenStream out = vantrel::flat::pinned_drop_attribute(args, item.range());
+    spacing.apply(out);
+    return out;
+  };
+  // The figures are only worth comparing for the same output.
+  const TokenStream flat = expand();
+  const TokenStream value = vantrel::entry_points::pinned_drop(args, item);
+  bool same = flat.flat_size() == value.flat_size();
+  for (size_t i = 0; same && i < flat.flat_size(); ++i) {
+    const vantrel::Token& a = flat.tokens()[i];
+    const vantrel::Token& b = value.tokens()[i];
+    same = a.kind == b.kind && a.text == b.text && a.span == b.span && a.spacing == b.spacing && a.extent == b.extent &&
+           (!a.is_group() || (a.delim == b.delim && a.span_close == b.span_close));
+  }
+  if (!same) {
+    std::fprintf(stderr, "the flat expansion differs from the value tree's\n");
+    std::abort();
+  }
+  run(state, expand);
+  state.counters["tokens"] = static_cast<double>(item.flat_size());
+  state.counters["bytes_per_token"] = state.counters["bytes"] / static_cast<double>(item.flat_size());
+}
+
+// Parsing alone, the part of the two expansions above that is not theirs:
+// into the value tree, and into the flat tree.
+void BM_ParseImpl(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
+  run(state, [&] {
+    auto parsed = vantrel::syntax::parse_all<vantrel::syntax::ItemImpl>(item.range());
+    benchmark::DoNotOptimize(parsed);
+    return TokenStream();
+  });
+}
+
+void BM_FlatParseImpl(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
+  run(state, [&] {
+    vantrel::flat::Tree tree(item.range());
+    vantrel::syntax::ParseStream ps(item.range());
+    if (!vantrel::flat::parse_item(ps, tree).ok()) std::abort();
+    benchmark::DoNotOptimize(tree);
+    return TokenStream();
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_CopyStructInput);
@@ -168,5 +227,8 @@ BENCHMARK(BM_StructDerive);
 BENCHMARK(BM_StructBoth);
 BENCHMARK(BM_EnumBoth);
 BENCHMARK(BM_PinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK(BM_FlatPinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK(BM_ParseImpl)->Arg(25)->Arg(200);
+BENCHMARK(BM_FlatParseImpl)->Arg(25)->Arg(200);
 
 BENCHMARK_MAIN();

@@ -84,6 +84,32 @@ TEST(FlatEdits, RebuiltGroupsKeepTheirSpansAndUnchangedTokensTheirs) {
   EXPECT_EQ(part.to_string(), "f");
 }
 
+TEST(FlatEdits, GroupsTakeAnotherDelimiterOrGoAwayWithTheirContentsEdited) {
+  // `x ⟦a b⟧ [c [e]] y`, the first group invisible.
+  test::Lexed src = test::lex_ok("x (a b) [c [e]] y");
+  const Token* g = find(src.tokens, "(");
+  src.tokens.tokens_mut()[static_cast<size_t>(g - src.tokens.tokens().data())].delim = Delimiter::None;
+  const Token* square = find(src.tokens, "[");
+  Edits edits;
+  edits.redelimit(g, Delimiter::Parenthesis);
+  edits.replace(find(src.tokens, "b"), find(src.tokens, "b") + 1, test::tokens("d"));
+  edits.unwrap(square);
+  edits.unwrap(find(src.tokens, "[", 1));
+  edits.replace(find(src.tokens, "e"), find(src.tokens, "e") + 1, test::tokens("f"));
+  TokenStream out;
+  edits.emit(src.range(), out);
+  EXPECT_TRUE(same_tokens(out.range(), test::tokens("x (a d) c f y").range())) << out.to_string();
+  ASSERT_TRUE(out.tokens()[1].is_group(Delimiter::Parenthesis));
+  EXPECT_EQ(out.tokens()[1].span, g->span);
+  EXPECT_EQ(out.tokens()[1].span_close, g->span_close);
+  EXPECT_EQ(out.tokens()[1].extent, 2u);
+  EXPECT_EQ(out.tokens()[4].span, square[1].span);  // `c` keeps its own span
+  // A group edit on a token that is not a group is an internal error.
+  Edits wrong;
+  EXPECT_THROW(wrong.unwrap(find(src.tokens, "x")), InternalError);
+  EXPECT_THROW(wrong.redelimit(find(src.tokens, "y"), Delimiter::Brace), InternalError);
+}
+
 TEST(FlatEdits, OverlapsAreInternalErrors) {
   test::Lexed src = test::lex_ok("a (b c) d");
   const Token* a = find(src.tokens, "a");

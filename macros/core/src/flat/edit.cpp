@@ -7,9 +7,29 @@
 
 namespace vantrel::flat {
 
+const Token* last_tree_in(TokenRange r) {
+  const Token* last = nullptr;
+  for (const Token* p = r.begin(); p < r.end() && TokenRange::next_tree(p) <= r.end(); p = TokenRange::next_tree(p)) {
+    last = p;
+  }
+  return last;
+}
+
 void Edits::replace(const Token* begin, const Token* end, TokenStream with) {
   if (end < begin) internal_error("an edit ends before it starts");
-  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), std::move(with)});
+  edits_.push_back(
+      Edit{begin, end, static_cast<uint32_t>(edits_.size()), std::move(with), Edit::Group::Keep, Delimiter::None});
+  sorted_.clear();
+}
+
+void Edits::redelimit(const Token* group, Delimiter delim) { group_edit(group, Edit::Group::Redelimit, delim); }
+
+void Edits::unwrap(const Token* group) { group_edit(group, Edit::Group::Unwrap, Delimiter::None); }
+
+void Edits::group_edit(const Token* group, Edit::Group op, Delimiter delim) {
+  if (!group->is_group()) internal_error("a group edit on a token that is not a group");
+  edits_.push_back(
+      Edit{group, TokenRange::next_tree(group), static_cast<uint32_t>(edits_.size()), TokenStream(), op, delim});
   sorted_.clear();
 }
 
@@ -48,6 +68,18 @@ void Edits::emit_level(const Token* p, const Token* end, size_t& next, TokenStre
     if (next < edits.size() && edits[next]->begin == p) {
       const Edit& e = *edits[next++];
       if (e.end > end) internal_error("an edit crosses the end of a group");
+      if (e.group == Edit::Group::Unwrap) {
+        emit_level(p + 1, e.end, next, out);
+        p = e.end;
+        continue;
+      }
+      if (e.group == Edit::Group::Redelimit) {
+        const size_t g = out.open_group(e.delim, p->span, p->span_close);
+        emit_level(p + 1, e.end, next, out);
+        out.close_group(g);
+        p = e.end;
+        continue;
+      }
       out.append(e.with.range());
       p = e.end;
       continue;

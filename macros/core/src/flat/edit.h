@@ -21,6 +21,12 @@ class Edits {
   void replace(const Token* begin, const Token* end, TokenStream with);
   void insert(const Token* at, TokenStream with) { replace(at, at, std::move(with)); }
   void remove(const Token* begin, const Token* end) { replace(begin, end, TokenStream()); }
+  // Emits the group at `group` with the delimiter `delim` (same spans), its
+  // contents with the edits inside them applied.
+  void redelimit(const Token* group, Delimiter delim);
+  // Emits the contents of the group at `group` without the group, with the
+  // edits inside them applied.
+  void unwrap(const Token* group);
   bool empty() const { return edits_.empty(); }
 
   // Appends the trees of `range` with the edits inside it applied. Edits
@@ -34,12 +40,22 @@ class Edits {
     const Token* end;
     uint32_t order;
     TokenStream with;
+    // A group emitted with the delimiter `delim`, or its contents alone
+    // (`with` is then empty).
+    enum class Group : uint8_t { Keep, Redelimit, Unwrap } group;
+    Delimiter delim;
   };
+  void group_edit(const Token* group, Edit::Group op, Delimiter delim);
   void emit_level(const Token* p, const Token* end, size_t& next, TokenStream& out) const;
   const std::vector<const Edit*>& sorted() const;
 
   std::vector<Edit> edits_;
   mutable std::vector<const Edit*> sorted_;
 };
+
+// The last tree of `r` that ends inside it, or null. Unlike
+// TokenRange::last, safe on a node's range that starts or ends inside an
+// invisible group the parser stepped into.
+const Token* last_tree_in(TokenRange r);
 
 }  // namespace vantrel::flat

@@ -36,8 +36,10 @@ Status close_as(const Open& o, Kind kind, const ParseStream& ps, Tree& t) {
 
 Status parse_vis(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
+  // At the end of the stream there is no token to look at.
+  const bool grouped = ps.peek_invisible_group();
   VT_CHECK(parse_visibility(ps, t));
-  if (o.begin->is_group(Delimiter::None) && t.size() > o.mark && t.back().kind == Kind::Visibility &&
+  if (grouped && t.size() > o.mark && t.back().kind == Kind::Visibility &&
       t.back().begin == static_cast<uint32_t>(o.begin - t.base())) {
     t.truncate(t.last());
     t.close(read_through(o, t, ps), Kind::Visibility, ps);

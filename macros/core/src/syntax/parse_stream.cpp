@@ -222,20 +222,34 @@ Error ParseStream::error_plain(std::string_view message) const {
   return Error::at(span(), std::string(message));
 }
 
+void Lookahead::add(std::string_view text, bool quoted) {
+  if (count_ < kInline) {
+    names_[count_] = Name{text, quoted};
+  } else {
+    more_.push_back(Name{text, quoted});
+  }
+  ++count_;
+}
+
+std::string Lookahead::name(size_t i) const {
+  const Name& n = i < kInline ? names_[i] : more_[i - kInline];
+  return n.quoted ? "`" + std::string(n.text) + "`" : std::string(n.text);
+}
+
 bool Lookahead::peek(bool matched, std::string_view name) {
-  if (!matched) names_.emplace_back(name);
+  if (!matched) add(name, false);
   return matched;
 }
 
 bool Lookahead::peek_keyword(const TextRef& kw) {
   if (ps_.peek_keyword(kw)) return true;
-  names_.push_back("`" + std::string(kw.view()) + "`");
+  add(kw.view(), true);
   return false;
 }
 
 bool Lookahead::peek_punct(std::string_view op) {
   if (ps_.peek_punct(op)) return true;
-  names_.push_back("`" + std::string(op) + "`");
+  add(op, true);
   return false;
 }
 
@@ -245,16 +259,16 @@ bool Lookahead::peek_literal() { return peek(ps_.peek_literal(), "literal"); }
 bool Lookahead::peek_group(Delimiter d) { return peek(ps_.peek_group(d), delimiter_name(d)); }
 
 Error Lookahead::error() const {
-  switch (names_.size()) {
+  switch (count_) {
     case 0: return ps_.is_empty() ? ps_.error_plain("unexpected end of input") : ps_.error_plain("unexpected token");
-    case 1: return ps_.expected(names_[0]);
-    case 2: return ps_.expected(names_[0] + " or " + names_[1]);
+    case 1: return ps_.expected(name(0));
+    case 2: return ps_.expected(name(0) + " or " + name(1));
     default: break;
   }
   std::string msg = "one of: ";
-  for (size_t i = 0; i < names_.size(); ++i) {
+  for (size_t i = 0; i < count_; ++i) {
     if (i) msg += ", ";
-    msg += names_[i];
+    msg += name(i);
   }
   return ps_.expected(msg);
 }

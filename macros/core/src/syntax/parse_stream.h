@@ -14,6 +14,7 @@
 // keep their plain form ("expected `,`").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -181,7 +182,10 @@ class [[nodiscard]] Nest {
 };
 
 // Look-ahead over several alternatives that remembers what it tried, for
-// "expected X", "expected X or Y" and "expected one of: X, Y, Z".
+// "expected X", "expected X or Y" and "expected one of: X, Y, Z". It keeps
+// views of the names it is given (literals, as every caller passes), and
+// builds the message only when asked for the error: trying alternatives
+// allocates nothing.
 class Lookahead {
  public:
   explicit Lookahead(const ParseStream& ps) : ps_(ps) {}
@@ -196,8 +200,19 @@ class Lookahead {
   Error error() const;
 
  private:
+  // A name tried, in backquotes when it is a keyword or punctuation.
+  struct Name {
+    std::string_view text;
+    bool quoted = false;
+  };
+  void add(std::string_view text, bool quoted);
+  std::string name(size_t i) const;
+
+  static constexpr size_t kInline = 16;
   const ParseStream& ps_;
-  std::vector<std::string> names_;
+  std::array<Name, kInline> names_{};
+  size_t count_ = 0;
+  std::vector<Name> more_;  // past the first kInline
 };
 
 // Name of a delimiter in messages: "parentheses", "curly braces", "square brackets".
