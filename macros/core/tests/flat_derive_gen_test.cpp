@@ -282,6 +282,60 @@ TEST(FlatDeriveGen, ContextAndGeneratorsGiveTheValueTreesTokens) {
   }
 }
 
+// `source` with each identifier `$0`, `$1`, ... (lexed as `$` and a
+// number, so written `X0`, `X1`) replaced by an invisible group holding
+// `fragments[i]`, as a macro_rules fragment arrives.
+TokenStream with_fragments(const Lexed& source, const std::vector<Lexed>& fragments) {
+  TokenStream out;
+  const TokenRange r = source.range();
+  std::vector<std::pair<const Token*, size_t>> open;  // source group end, output group
+  for (const Token* p = r.begin(); p < r.end(); ++p) {
+    while (!open.empty() && p == open.back().first) {
+      out.close_group(open.back().second);
+      open.pop_back();
+    }
+    if (p->is_group()) {
+      open.emplace_back(TokenRange::next_tree(p), out.open_group(p->delim, p->span, p->span_close));
+      continue;
+    }
+    const std::string text(p->text.view());
+    if (p->is_ident() && text.size() == 2 && text[0] == 'X') {
+      const size_t g = out.open_group(Delimiter::None, p->span);
+      out.append(fragments[static_cast<size_t>(text[1] - '0')].range());
+      out.close_group(g);
+      continue;
+    }
+    out.push(*p);
+  }
+  while (!open.empty()) {
+    out.close_group(open.back().second);
+    open.pop_back();
+  }
+  return out;
+}
+
+TEST(FlatDeriveGen, RewritesSelfInMacroFragmentsAsTheEntryPointDoes) {
+  struct Case {
+    const char* item;
+    std::vector<const char*> fragments;
+  } cases[] = {
+      {"struct Foo<T> { #[pin] a: X0, b: X1, c: [u8; 2 * X2], d: [u8; X3] }",
+       {"Self", "Option<Self>", "Self::N + 1", "Self::N"}},
+      {"struct Foo<'a> { #[pin] a: m!(X0 X1), b: m!(2 * X2), c: X3 }", {"Self::N + 1", "Self::f(x)", "self", "u8"}},
+      {"enum E<T> { A(#[pin] X0), B { b: [X1; X2] } }", {"Box<Self>", "T", "{ Self::N }"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const Lexed source = lex_ok(with_carrier("project = P", c.item));
+    std::vector<Lexed> fragments;
+    for (const char* f : c.fragments) fragments.push_back(lex_ok(f));
+    const TokenStream input = with_fragments(source, fragments);
+    Diffs d;
+    compare_expansion(d, input.range());
+    for (const std::string& line : d.lines) ADD_FAILURE() << line;
+  }
+}
+
 // The derive's input for each `#[vantrel(...)]` struct or enum of Rust
 // sources: the attribute stage's output without its `#[derive(...)]`.
 class SourceItems {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "flat/parse.h"
+#include "flat/replace_receiver.h"
 #include "quote/quote.h"
 #include "syntax/common.h"
 #include "utils/lifetimes.h"
@@ -129,32 +129,6 @@ void replace_self_struct_path(const Tree& t, NodeId id, bool to_struct, const Se
   edits.replace(self, end + 2, std::move(with));
 }
 
-// A rebuilt invisible group is read as if it were not there: changed
-// contents that are not one operand as they are go in parentheses.
-bool needs_parentheses(TokenRange contents) {
-  if (contents.tree_count() <= 1) return false;
-  {
-    Tree t(contents);
-    ParseStream ps(contents);
-    if (parse_type(ps, t).ok() && ps.is_empty()) return t.back().kind != Kind::TypePath;
-  }
-  Tree t(contents);
-  ParseStream ps(contents);
-  if (!parse_expr(ps, t).ok() || !ps.is_empty()) return false;
-  switch (t.back().kind) {
-    case Kind::ExprPath:
-    case Kind::ExprLet:
-    case Kind::ExprCall:
-    case Kind::ExprMethodCall:
-    case Kind::ExprField:
-    case Kind::ExprIndex:
-    case Kind::ExprTry:
-    case Kind::ExprAwait:
-    case Kind::ExprMacro: return false;
-    default: return true;
-  }
-}
-
 // Token-level replacement inside macro arguments: `self` becomes `__self`,
 // each `Self` (not a lifetime's name) the expression form of the item's
 // type, `Self::V { .. }` without the arguments when they hold a lifetime;
@@ -170,8 +144,9 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
       const size_t g = out.open_group(tok.delim, tok.span, tok.span_close);
       const bool inner = rewrite_tokens(TokenRange::group_contents(p), out, forms);
       out.close_group(g);
+      // A rebuilt invisible group is read as if it were not there.
       Token& group = out.tokens_mut()[g];
-      if (inner && group.delim == Delimiter::None && needs_parentheses(TokenRange::group_contents(&group))) {
+      if (inner && group.delim == Delimiter::None && flat::needs_parentheses(TokenRange::group_contents(&group))) {
         group.delim = Delimiter::Parenthesis;
       }
       modified = modified || inner;
