@@ -2,7 +2,8 @@
 # Syntax corpus round trip: lexes, parses, prints and reparses every .rs file
 # of the standard library sources (Debian's rust-src) and of the crate
 # sources of the librust-*-dev packages listed in scripts/corpus-packages.txt
-# (only those, never their dependencies). Fails when a file fails that
+# (only those, never their dependencies), and checks that the flat parser
+# builds the same nodes or fails the same way. Fails when a file fails that
 # macros/core/tests/corpus/known_failures.txt does not list.
 #
 # The list names files without package versions (macros/core/tools/

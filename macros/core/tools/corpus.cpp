@@ -2,7 +2,9 @@
 // parse it as a File, print it, and require the printed tokens to equal the
 // input tokens (texts, kinds, delimiters and spans; spacing ignored); then
 // parse the printed tokens again and require the second print to equal the
-// first (the same tree).
+// first (the same tree). The flat parser (flat/) parses each file too and
+// must build the same nodes as the value tree (flat/record.h), or fail with
+// the same error (stage "flat").
 //
 //   vantrel_corpus [--known FILE] [--verbose] PATH...
 //
