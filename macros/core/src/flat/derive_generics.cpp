@@ -208,7 +208,9 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
   std::vector<generics_print::Param> all;
   all.reserve(params.size() + 1);
   all.push_back(generics_print::Param{Kind::LifetimeParam, Tree::kNone, nullptr});
-  all.insert(all.end(), params.begin(), params.end());
+  // A loop, not insert: GCC 12 at -O3 warns of an impossible size in the
+  // inlined range insertion (-Wstringop-overflow).
+  for (const generics_print::Param& p : params) all.push_back(p);
   generics_print::print_split(t, all, lt, gt, lifetime, edits, out);
 
   TokenStream& w = out.where_clause;
