@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "entry_points/entry_points.h"
+#include "flat/attribute.h"
+#include "flat/derive_expand.h"
 #include "flat/parse.h"
 #include "flat/pinned_drop.h"
 #include "lex/lexer.h"
@@ -154,6 +156,47 @@ void BM_EnumBoth(benchmark::State& state) {
       [&] { return vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)); });
 }
 
+// Whether two outputs are the same tokens: texts, kinds, spans, spacing,
+// extents and both delimiter spans.
+bool same_output(const TokenStream& x, const TokenStream& y) {
+  bool same = x.flat_size() == y.flat_size();
+  for (size_t i = 0; same && i < x.flat_size(); ++i) {
+    const vantrel::Token& a = x.tokens()[i];
+    const vantrel::Token& b = y.tokens()[i];
+    same = a.kind == b.kind && a.text == b.text && a.span == b.span && a.spacing == b.spacing && a.extent == b.extent &&
+           (!a.is_group() || (a.delim == b.delim && a.span_close == b.span_close));
+  }
+  return same;
+}
+
+// Both stages of #[vantrel] on the flat tree, with the copied spacing fixed
+// as the entry points do; aborts unless the output is the entry points'.
+void flat_both(benchmark::State& state, std::string_view args_src, std::string_view item_src) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, args_src);
+  const TokenStream item = lex_or_die(map, item_src);
+  auto expand = [&] {
+    const vantrel::CopiedSpacing outer{args.range(), item.range()};
+    vantrel::Result<TokenStream> attr = vantrel::flat::parse_vantrel_attribute(args, item.range());
+    if (!attr.ok()) return attr.error().to_compile_error();
+    TokenStream mid = std::move(attr).value();
+    outer.apply(mid);
+    const vantrel::CopiedSpacing inner{mid.range()};
+    TokenStream out = vantrel::flat::derive_expand(mid.range());
+    inner.apply(out);
+    return out;
+  };
+  if (!same_output(expand(),
+                   vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)))) {
+    std::fprintf(stderr, "the flat expansion differs from the value tree's\n");
+    std::abort();
+  }
+  run(state, expand);
+}
+
+void BM_FlatStructBoth(benchmark::State& state) { flat_both(state, kStructArgs, kStruct); }
+void BM_FlatEnumBoth(benchmark::State& state) { flat_both(state, kEnumArgs, kEnum); }
+
 // #[pinned_drop] on an impl whose body has range(0) lines.
 void BM_PinnedDrop(benchmark::State& state) {
   vantrel::lex::SourceMap map;
@@ -177,16 +220,7 @@ void BM_FlatPinnedDrop(benchmark::State& state) {
     return out;
   };
   // The figures are only worth comparing for the same output.
-  const TokenStream flat = expand();
-  const TokenStream value = vantrel::entry_points::pinned_drop(args, item);
-  bool same = flat.flat_size() == value.flat_size();
-  for (size_t i = 0; same && i < flat.flat_size(); ++i) {
-    const vantrel::Token& a = flat.tokens()[i];
-    const vantrel::Token& b = value.tokens()[i];
-    same = a.kind == b.kind && a.text == b.text && a.span == b.span && a.spacing == b.spacing && a.extent == b.extent &&
-           (!a.is_group() || (a.delim == b.delim && a.span_close == b.span_close));
-  }
-  if (!same) {
+  if (!same_output(expand(), vantrel::entry_points::pinned_drop(args, item))) {
     std::fprintf(stderr, "the flat expansion differs from the value tree's\n");
     std::abort();
   }
@@ -226,6 +260,8 @@ BENCHMARK(BM_StructAttribute);
 BENCHMARK(BM_StructDerive);
 BENCHMARK(BM_StructBoth);
 BENCHMARK(BM_EnumBoth);
+BENCHMARK(BM_FlatStructBoth);
+BENCHMARK(BM_FlatEnumBoth);
 BENCHMARK(BM_PinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
 BENCHMARK(BM_FlatPinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
 BENCHMARK(BM_ParseImpl)->Arg(25)->Arg(200);
