@@ -479,10 +479,9 @@ fn normalized(path: &Path) -> PathBuf {
 
 /// Parts of the core (paths relative to its `src` directory) that the proc
 /// macro does not run: the lexer and the file-expansion tool's entry point
-/// (the proc macro receives its tokens from the compiler), and the flat
-/// parser, which only the tools and tests run until the expansions use it.
-/// Its build leaves them out.
-const TOOL_ONLY: &[&str] = &["flat", "lex", "tools"];
+/// (the proc macro receives its tokens from the compiler). Its build leaves
+/// them out.
+const TOOL_ONLY: &[&str] = &["lex", "tools"];
 
 /// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
 /// `TOOL_ONLY` parts when building the proc-macro crate).

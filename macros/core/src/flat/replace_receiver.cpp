@@ -242,6 +242,39 @@ const ReplaceReceiver::Form& ReplaceReceiver::path_bare() {
 }
 
 void ReplaceReceiver::visit(NodeId id) {
+  schedule(id);
+  drain();
+}
+
+void ReplaceReceiver::visit_children(NodeId id) {
+  schedule_children(id);
+  drain();
+}
+
+void ReplaceReceiver::schedule_children(NodeId id) {
+  for (NodeId c = t_.last_child(id); c != Tree::kNone; c = t_.prev_sibling(id, c)) schedule(c);
+}
+
+// Runs the scheduled tasks depth first, on a stack of its own: a chain of
+// 100,000 operators is as deep a tree as 100,000 nested parentheses. The
+// tasks a step schedules run, in the order scheduled, before the tasks
+// scheduled earlier, exactly as nested calls would run them.
+void ReplaceReceiver::drain() {
+  for (;;) {
+    for (auto it = scheduled_.rbegin(); it != scheduled_.rend(); ++it) stack_.push_back(*it);
+    scheduled_.clear();
+    if (stack_.empty()) return;
+    const Task task = stack_.back();
+    stack_.pop_back();
+    if (task.group_end) {
+      finish_group(task.id, task.changes_before);
+    } else {
+      step(task.id);
+    }
+  }
+}
+
+void ReplaceReceiver::step(NodeId id) {
   const Kind k = t_[id].kind;
   switch (k) {
     // A visibility names modules: `pub(self)` must stay as written.
@@ -270,11 +303,7 @@ void ReplaceReceiver::visit(NodeId id) {
     if (path != Tree::kNone && rr::is_word(t_, path, "macro_rules")) visit_macro(mac);
     return;
   }
-  visit_children(id);
-}
-
-void ReplaceReceiver::visit_children(NodeId id) {
-  for (NodeId c = t_.last_child(id); c != Tree::kNone; c = t_.prev_sibling(id, c)) visit(c);
+  schedule_children(id);
 }
 
 void ReplaceReceiver::visit_path(NodeId path) {
@@ -291,13 +320,17 @@ void ReplaceReceiver::visit_path(NodeId path) {
     }
   }
   // Identifiers are not visited further; generic arguments are.
-  visit_children(path);
+  schedule_children(path);
 }
 
 void ReplaceReceiver::visit_group(NodeId id) {
-  const size_t before = changes_;
-  visit_children(id);
-  if (changes_ == before) return;
+  schedule_children(id);
+  scheduled_.push_back({id, true, changes_});
+}
+
+// An invisible group whose contents changed gets parentheses.
+void ReplaceReceiver::finish_group(NodeId id, size_t changes_before) {
+  if (changes_ == changes_before) return;
   const Token* group = last_tree_in(t_.tokens(id));
   if (group && group->is_group(Delimiter::None)) edits_.redelimit(group, Delimiter::Parenthesis);
 }
@@ -317,7 +350,7 @@ bool ReplaceReceiver::visit_self_type(NodeId ty) {
 void ReplaceReceiver::visit_qualified(NodeId id) {
   const NodeId path = t_.child(id, Kind::Path);
   if (path == Tree::kNone || t_.child(id, Kind::QSelf) != Tree::kNone || !rr::starts_with_self(t_, path)) {
-    visit_children(id);
+    schedule_children(id);
     return;
   }
   ++changes_;
@@ -340,7 +373,7 @@ void ReplaceReceiver::visit_qualified(NodeId id) {
 void ReplaceReceiver::visit_struct(NodeId id, bool braced) {
   const NodeId path = t_.child(id, Kind::Path);
   if (path == Tree::kNone || !rr::starts_with_self(t_, path)) {
-    visit_children(id);
+    schedule_children(id);
     return;
   }
   ++changes_;
@@ -378,11 +411,11 @@ void ReplaceReceiver::self_to_expr_path(NodeId /*path*/, const std::vector<NodeI
 void ReplaceReceiver::visit_rest(NodeId id, NodeId path) {
   for (NodeId c = t_.last_child(id); c != Tree::kNone; c = t_.prev_sibling(id, c)) {
     if (c != path) {
-      visit(c);
+      schedule(c);
       continue;
     }
     for (NodeId s = t_.last_child(path); s != Tree::kNone; s = t_.prev_sibling(path, s)) {
-      if (t_.prev_sibling(path, s) != Tree::kNone) visit(s);
+      if (t_.prev_sibling(path, s) != Tree::kNone) schedule(s);
     }
   }
 }

@@ -46,8 +46,19 @@ class ReplaceReceiver {
   };
 
  private:
+  // A node to visit, or the end of an invisible group's visit.
+  struct Task {
+    NodeId id;
+    bool group_end;
+    size_t changes_before;
+  };
+  void schedule(NodeId id) { scheduled_.push_back({id, false, 0}); }
+  void schedule_children(NodeId id);
+  void drain();
+  void step(NodeId id);
   void visit_path(NodeId path);
   void visit_group(NodeId id);
+  void finish_group(NodeId id, size_t changes_before);
   bool visit_self_type(NodeId ty);
   void visit_qualified(NodeId id);
   void visit_struct(NodeId id, bool braced);
@@ -68,6 +79,9 @@ class ReplaceReceiver {
   // Built when first needed.
   std::optional<Form> path_expr_, path_bare_;
   std::optional<TokenStream> mac_expr_, mac_bare_;
+  // Tasks scheduled by the current step, in visit order, and the tasks
+  // still to run, the next on top.
+  std::vector<Task> scheduled_, stack_;
 };
 
 // Whether the changed contents of an invisible group in macro arguments go
