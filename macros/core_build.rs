@@ -478,10 +478,40 @@ fn normalized(path: &Path) -> PathBuf {
 }
 
 /// Parts of the core (paths relative to its `src` directory) that the proc
-/// macro does not run: the lexer and the file-expansion tool's entry point
-/// (the proc macro receives its tokens from the compiler). Its build leaves
-/// them out.
-const TOOL_ONLY: &[&str] = &["lex", "tools"];
+/// macro does not run: the lexer and the file-expansion tool (the proc macro
+/// receives its tokens from the compiler), and the syntax tree of values
+/// with the expansions written on it, which only the tools and tests run
+/// (the proc macro expands on the flat tree). Its build leaves them out.
+const TOOL_ONLY: &[&str] = &[
+    "flat/record.cpp",
+    "lex",
+    "pinned_drop",
+    "syntax/attr.cpp",
+    "syntax/expr.cpp",
+    "syntax/expr_nodes.cpp",
+    "syntax/expr_print.cpp",
+    "syntax/expr_visit.cpp",
+    "syntax/file.cpp",
+    "syntax/generics.cpp",
+    "syntax/item.cpp",
+    "syntax/item_nodes.cpp",
+    "syntax/mac.cpp",
+    "syntax/pat.cpp",
+    "syntax/path.cpp",
+    "syntax/stmt.cpp",
+    "syntax/ty.cpp",
+    "syntax/ty_nodes.cpp",
+    "syntax/vis.cpp",
+    "tools",
+    "utils/attrs.cpp",
+    "utils/lifetimes.cpp",
+    "utils/replace_receiver.cpp",
+    "utils/visibility.cpp",
+    "vantrel/attribute.cpp",
+    "vantrel/carrier.cpp",
+    "vantrel/derive",
+    "vantrel/vantrel.cpp",
+];
 
 /// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
 /// `TOOL_ONLY` parts when building the proc-macro crate).

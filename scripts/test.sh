@@ -114,6 +114,18 @@ step "Rust: cargo test (every target, then the doctests)"
 # it (the tool's build script excepted, which names the sources by another
 # path) finds it in the cache.
 logged cargo-build-macros cargo build --offline -j "$JOBS" -p vantrel-macros
+# The proc macro's build leaves the tool-only parts of the core out. A shared
+# library links even when it calls a function no object defines, and would
+# fail only when that call runs: every core symbol it uses must be in it.
+macro_lib="$(ls -t "${CARGO_TARGET_DIR:-target}"/debug/deps/libvantrel_macros-*.so 2>/dev/null | head -1 || true)"
+if [[ -n "$macro_lib" ]] && command -v nm >/dev/null; then
+  if undefined="$(nm -uC "$macro_lib" | grep -F 'vantrel::')"; then
+    echo "error: the proc macro calls core functions its build leaves out:" >&2
+    echo "$undefined" >&2
+    exit 1
+  fi
+  echo "the proc macro defines every core function it calls"
+fi
 logged cargo-test cargo test --offline -j "$JOBS" --workspace --all-targets
 logged cargo-test-doc cargo test --offline -j "$JOBS" --workspace --doc
 cargo_summary "$LOGS/cargo-test.log" "$LOGS/cargo-test-doc.log"

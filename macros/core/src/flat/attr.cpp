@@ -1,6 +1,5 @@
 // Attributes: outer `#[meta]` and inner `#![meta]`, the meta as a path, a
 // path with delimited tokens, or `path = expr`.
-#include "syntax/attr.h"
 #include "flat/parse.h"
 
 namespace vantrel::flat {

@@ -6,10 +6,9 @@
 #include "flat/replace_receiver.h"
 #include "quote/quote.h"
 #include "syntax/common.h"
-#include "utils/lifetimes.h"
-#include "utils/replace_receiver.h"
 #include "utils/respan.h"
-#include "vantrel/derive/context.h"
+#include "utils/tokens.h"
+#include "vantrel/lints.h"
 
 namespace vantrel::flat {
 

@@ -9,7 +9,7 @@
 #include "flat/derive_struct.h"
 #include "flat/derive_unpin.h"
 #include "quote/quote.h"
-#include "vantrel/derive/context.h"
+#include "vantrel/lints.h"
 
 namespace vantrel::flat {
 

@@ -6,7 +6,6 @@
 #include "flat/parse.h"
 #include "syntax/common.h"
 #include "syntax/parse_stream.h"
-#include "utils/attrs.h"
 
 namespace vantrel::flat {
 
@@ -166,10 +165,10 @@ std::optional<TokenRange> carrier_payload(ParseStream& input) {
   if (!private_ident) return std::nullopt;
   input.advance_to(ahead);
   if (!private_ident->is_ident("__private")) return std::nullopt;
-  Result<ParseStream> content = utils::ParseBufferExt::parenthesized(ahead);
-  if (!content) return std::nullopt;
+  Result<syntax::GroupStream> group = ahead.parenthesized();
+  if (!group) return std::nullopt;
   input.advance_to(ahead);
-  return content->rest();
+  return group->content.rest();
 }
 
 Result<std::optional<TokenRange>> read_carrier(const Tree& t, NodeId attr) {

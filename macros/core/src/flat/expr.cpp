@@ -12,7 +12,7 @@
 #include "flat/expr_internal.h"
 #include "flat/parse.h"
 #include "syntax/depth.h"
-#include "syntax/expr_internal.h"
+#include "syntax/small_stack.h"
 
 namespace vantrel::flat {
 namespace exprs {

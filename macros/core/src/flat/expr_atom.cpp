@@ -4,8 +4,8 @@
 
 #include "flat/expr_internal.h"
 #include "flat/parse.h"
-#include "syntax/expr_internal.h"
 #include "syntax/keywords.h"
+#include "syntax/small_stack.h"
 
 namespace vantrel::flat {
 namespace exprs {

@@ -1,7 +1,6 @@
 // Generic parameters, bounds, binders and where clauses as flat nodes: the
 // grammar and the errors of syntax/generics.cpp.
 #include "flat/parse.h"
-#include "syntax/syntax.h"
 
 namespace vantrel::flat {
 

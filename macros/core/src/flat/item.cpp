@@ -60,19 +60,6 @@ Status parse_ident_or_underscore(ParseStream& ps) {
   return {};
 }
 
-bool peek_fn_qualifiers(const ParseStream& ps) {
-  size_t i = 0;
-  if (ps.peek_keyword_at(i, "const")) ++i;
-  if (ps.peek_keyword_at(i, "async")) ++i;
-  if (ps.peek_keyword_at(i, "unsafe") || ps.peek_keyword_at(i, "safe")) ++i;
-  if (ps.peek_keyword_at(i, "extern")) {
-    ++i;
-    const Token* t = ps.peek_token(i);
-    if (t && t->is_literal()) ++i;
-  }
-  return ps.peek_keyword_at(i, "fn");
-}
-
 bool peek_macro_invocation(const ParseStream& ps) {
   size_t i = 0;
   if (ps.peek_punct("::")) i = 2;
@@ -369,11 +356,11 @@ Status parse_macro2(ParseStream& ps, Tree& t, const Open& o) {
 Status parse_item_after_vis(ParseStream& ps, Tree& t, const Open& o, bool inherited) {
   auto kw = [&](size_t at, const TextRef& w) { return ps.peek_keyword_at(at, w); };
   if (kw(0, "extern") && kw(1, "crate")) return parse_extern_crate(ps, t, o);
-  if (peek_fn_qualifiers(ps)) return parse_fn_item(ps, t, o);
+  if (syntax::peek_fn_qualifiers(ps)) return parse_fn_item(ps, t, o);
   if (kw(0, "default")) {
     ParseStream after = ps.fork();
     after.next_tree();
-    if (peek_fn_qualifiers(after)) {
+    if (syntax::peek_fn_qualifiers(after)) {
       eat_keyword(ps, "default");
       return parse_fn_item(ps, t, o);
     }

@@ -166,7 +166,7 @@ Status parse_impl_item(ParseStream& ps, Tree& t) {
   const bool inherited = ps.rest().begin() == vis_begin;
   const bool defaultness =
       ps.peek_keyword("default") && !ps.peek_punct_at(1, '!') && item_detail::eat_keyword(ps, "default");
-  if (item_detail::peek_fn_qualifiers(ps)) {
+  if (syntax::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
     VT_CHECK(parse_block(ps, t));
     return item_detail::close_as(o, Kind::ImplItemFn, ps, t);
@@ -189,7 +189,7 @@ Status parse_trait_item(ParseStream& ps, Tree& t) {
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  if (item_detail::peek_fn_qualifiers(ps)) {
+  if (syntax::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
     if (!item_detail::eat_punct(ps, ";")) VT_CHECK(parse_block(ps, t));
     return item_detail::close_as(o, Kind::TraitItemFn, ps, t);
@@ -211,7 +211,7 @@ Status parse_foreign_item(ParseStream& ps, Tree& t) {
   const Token* vis_begin = ps.rest().begin();
   VT_CHECK(item_detail::parse_vis(ps, t));
   const bool inherited = ps.rest().begin() == vis_begin;
-  if (item_detail::peek_fn_qualifiers(ps)) {
+  if (syntax::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
     VT_CHECK(ps.parse_punct(";"));
     return item_detail::close_as(o, Kind::ForeignItemFn, ps, t);

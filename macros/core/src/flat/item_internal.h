@@ -28,8 +28,6 @@ bool eat_keyword(ParseStream& ps, const TextRef& kw);
 bool eat_punct(ParseStream& ps, std::string_view op);
 // An identifier or `_` (const items, renames).
 Status parse_ident_or_underscore(ParseStream& ps);
-// `const`? `async`? `unsafe`|`safe`? (`extern` abi?)? `fn`
-bool peek_fn_qualifiers(const ParseStream& ps);
 // A path of identifiers and `::` followed by `!`.
 bool peek_macro_invocation(const ParseStream& ps);
 // `const name<..>: Type = expr where ..;` (items and impl items).

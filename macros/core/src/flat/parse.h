@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "flat/tree.h"
-#include "syntax/path.h"
+#include "syntax/grammar.h"
 #include "token/error.h"
 
 namespace vantrel::flat {

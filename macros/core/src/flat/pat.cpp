@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "flat/parse.h"
-#include "syntax/expr_internal.h"
 #include "syntax/keywords.h"
+#include "syntax/small_stack.h"
 
 namespace vantrel::flat {
 

@@ -1,7 +1,6 @@
 // Paths and their generic arguments as flat nodes: the grammar and the
 // errors of syntax/path.cpp.
 #include "flat/parse.h"
-#include "syntax/syntax.h"
 
 namespace vantrel::flat {
 

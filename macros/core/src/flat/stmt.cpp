@@ -8,8 +8,6 @@
 #include <algorithm>
 
 #include "flat/parse.h"
-#include "syntax/attr.h"
-#include "syntax/item.h"
 #include "syntax/keywords.h"
 
 namespace vantrel::flat {

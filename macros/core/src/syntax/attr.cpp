@@ -18,16 +18,6 @@ const Path& Meta::path() const {
 
 Path& Meta::path() { return const_cast<Path&>(static_cast<const Meta&>(*this).path()); }
 
-bool peek_outer_attr(const ParseStream& ps) {
-  const Token* next = ps.peek_token(1);
-  return ps.peek_punct("#") && next && next->is_group(Delimiter::Bracket);
-}
-
-bool peek_inner_attr(const ParseStream& ps) {
-  const Token* next = ps.peek_token(2);
-  return ps.peek_punct("#") && ps.peek_punct_at(1, '!') && next && next->is_group(Delimiter::Bracket);
-}
-
 Result<Meta> parse_meta(ParseStream& ps) {
   VT_TRY(path, parse_meta_path(ps));
   if (ps.peek_group(Delimiter::Parenthesis) || ps.peek_group(Delimiter::Bracket) || ps.peek_group(Delimiter::Brace)) {

@@ -8,6 +8,7 @@
 
 #include "syntax/common.h"
 #include "syntax/forward.h"
+#include "syntax/grammar.h"
 #include "syntax/parse_stream.h"
 #include "syntax/path.h"
 
@@ -56,8 +57,6 @@ Result<Attribute> parse_outer_attr(ParseStream& ps);  // "expected `#`" ...
 Result<Attribute> parse_inner_attr(ParseStream& ps);
 // The meta grammar inside the brackets (path, list or name-value).
 Result<Meta> parse_meta(ParseStream& ps);
-bool peek_outer_attr(const ParseStream& ps);
-bool peek_inner_attr(const ParseStream& ps);
 template <>
 Result<Attribute> parse_node<Attribute>(ParseStream& ps);  // an outer attribute
 template <>

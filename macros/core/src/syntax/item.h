@@ -14,6 +14,7 @@
 #include "syntax/common.h"
 #include "syntax/expr.h"
 #include "syntax/generics.h"
+#include "syntax/grammar.h"
 #include "syntax/mac.h"
 #include "syntax/parse_stream.h"
 #include "syntax/pat.h"
@@ -461,8 +462,6 @@ struct Item {
 Result<Item> parse_item(ParseStream& ps);
 // An item whose outer attributes were already parsed.
 Result<Item> parse_item_with_attrs(ParseStream& ps, std::vector<Attribute> attrs);
-// Whether the next tokens start an item (for statement parsing).
-bool peek_item(const ParseStream& ps);
 Result<ImplItem> parse_impl_item(ParseStream& ps);
 Result<TraitItem> parse_trait_item(ParseStream& ps);
 Result<ForeignItem> parse_foreign_item(ParseStream& ps);

@@ -235,12 +235,6 @@ Result<Box<Expr>> parse_const_argument(ParseStream& ps, bool allow_path) {
   return box(Expr{ExprLit{{}, std::move(lit)}});
 }
 
-bool peek_const_argument(const ParseStream& ps) {
-  return ps.peek_literal() || ps.peek_group(Delimiter::Brace) ||
-         (ps.peek_punct("-") && ps.peek_token(1) && ps.peek_token(1)->is_literal()) || ps.peek_keyword("true") ||
-         ps.peek_keyword("false");
-}
-
 template <>
 Result<Path> parse_node<Path>(ParseStream& ps) {
   return parse_path(ps, PathStyle::Type);

@@ -7,6 +7,7 @@
 
 #include "syntax/common.h"
 #include "syntax/forward.h"
+#include "syntax/grammar.h"
 #include "syntax/parse_stream.h"
 
 namespace vantrel::syntax {
@@ -99,13 +100,6 @@ struct QSelf {
   Punct gt;
 };
 
-// Which generic arguments a path may carry.
-enum class PathStyle {
-  Type,  // `Vec<T>`, `Fn(A) -> B` (a `::` before `<` also allowed)
-  Expr,  // `Vec::<T>`: arguments only after a turbofish `::`
-  Mod,   // no arguments at all (`use`, visibilities, attribute paths)
-};
-
 Result<Path> parse_path(ParseStream& ps, PathStyle style);
 // An attribute path: segments may be keywords (`unsafe`, `crate`), no arguments.
 Result<Path> parse_meta_path(ParseStream& ps);
@@ -118,7 +112,6 @@ Result<GenericArgument> parse_generic_argument(ParseStream& ps);
 // A const generic argument or const parameter default: a literal, `-` and a
 // literal, `true`/`false`, a block `{ ... }`, or (with allow_path) a path.
 Result<Box<Expr>> parse_const_argument(ParseStream& ps, bool allow_path = false);
-bool peek_const_argument(const ParseStream& ps);
 template <>
 Result<Path> parse_node<Path>(ParseStream& ps);  // type style
 

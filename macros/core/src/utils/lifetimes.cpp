@@ -1,6 +1,5 @@
 #include "utils/lifetimes.h"
 
-#include <cassert>
 #include <utility>
 
 #include "syntax/ty.h"
@@ -12,39 +11,10 @@ void CollectLifetimes::visit_lifetime_param(syntax::LifetimeParam& param) {
   lifetimes.push_back(param.lifetime.name());
 }
 
-namespace {
-
-// Appends underscores to `lifetime_name` until none of `names` starts with it.
-void lengthen_past(std::string& lifetime_name, const std::vector<std::string>& names) {
-  assert(!lifetime_name.empty() && lifetime_name[0] == '\'');
-  auto clashes = [&] {
-    for (const std::string& name : names) {
-      if (name.starts_with(lifetime_name)) return true;
-    }
-    return false;
-  };
-  while (clashes()) lifetime_name.push_back('_');
-}
-
-}  // namespace
-
 void determine_lifetime_name(std::string& lifetime_name, syntax::Generics& generics) {
   CollectLifetimes collect;
   collect.visit_generics(generics);
   lengthen_past(lifetime_name, collect.lifetimes);
-}
-
-void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens) {
-  // A lifetime is a joint `'` followed by an identifier; the flat layout
-  // holds every nesting level, and a group token never sits between the two.
-  std::vector<std::string> names;
-  const Token* end = tokens.end();
-  for (const Token* t = tokens.begin(); t != end; ++t) {
-    if (t + 1 != end && t->is_punct('\'') && t->spacing == Spacing::Joint && t[1].is_ident()) {
-      names.push_back("'" + t[1].text);
-    }
-  }
-  lengthen_past(lifetime_name, names);
 }
 
 void insert_lifetime(syntax::Generics& generics, syntax::Lifetime lifetime) {

@@ -7,6 +7,7 @@
 #include "syntax/generics.h"
 #include "syntax/visit_mut.h"
 #include "token/token.h"
+#include "utils/tokens.h"
 
 namespace vantrel::utils {
 
@@ -27,8 +28,6 @@ void determine_lifetime_name(std::string& lifetime_name, syntax::Generics& gener
 // Lengthens `lifetime_name` in the same way until no lifetime written
 // anywhere in `tokens` starts with it: declared or used, in field types,
 // bounds, where clauses, `for<...>` binders and macro arguments alike.
-void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens);
-
 // Inserts `lifetime` as the first parameter of `generics` (no bounds),
 // creating the `<` `>` when absent. The where clause is not touched.
 void insert_lifetime(syntax::Generics& generics, syntax::Lifetime lifetime);

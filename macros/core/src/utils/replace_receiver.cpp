@@ -8,21 +8,6 @@
 
 namespace vantrel::utils {
 
-bool contains_fn(TokenRange tokens) {
-  // The flat layout holds every nesting level in one array, so a linear scan
-  // covers all depths.
-  for (const Token& t : tokens) {
-    if (t.is_ident("fn")) return true;
-  }
-  return false;
-}
-
-bool prepend_underscore_to_self(Token& ident) {
-  if (!ident.is_ident("self")) return false;
-  ident.text = known_text(known::kUnderscoreSelf);
-  return true;
-}
-
 namespace {
 
 // Whether the changed contents of an invisible group in macro arguments go

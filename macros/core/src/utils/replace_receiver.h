@@ -7,6 +7,7 @@
 
 #include "syntax/visit_mut.h"
 #include "token/token.h"
+#include "utils/tokens.h"
 
 namespace vantrel::utils {
 
@@ -76,12 +77,5 @@ class ReplaceReceiver : public syntax::VisitMut {
   // Printed at the first macro invocation, for all of them.
   mutable std::optional<SelfForms> forms_;
 };
-
-// True when the identifier `fn` occurs anywhere in `tokens`, at any depth.
-bool contains_fn(TokenRange tokens);
-
-// Turns the identifier `self` into `__self` (same span) and returns true;
-// leaves every other identifier alone and returns false.
-bool prepend_underscore_to_self(Token& ident);
 
 }  // namespace vantrel::utils

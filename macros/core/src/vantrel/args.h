@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "syntax/attr.h"
 #include "syntax/common.h"
+#include "syntax/forward.h"
 #include "syntax/parse_stream.h"
 #include "token/error.h"
 #include "token/token.h"

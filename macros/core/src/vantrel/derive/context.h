@@ -15,6 +15,7 @@
 #include "token/error.h"
 #include "token/token.h"
 #include "vantrel/args.h"
+#include "vantrel/lints.h"
 
 namespace vantrel::derive {
 
@@ -92,8 +93,6 @@ struct GenerateTokens {
   TokenStream into_tokens(const Context& cx) &&;
 };
 
-// The ten allowances every generated item gets, as `#[allow(..)]` tokens.
-TokenStream global_allowed_lints();
 // The attributes of the `project`, `project_ref` and `project_replace`
 // types, in that order.
 std::array<TokenStream, 3> proj_allowed_lints(const Context& cx);

@@ -1,0 +1,48 @@
+#include "utils/tokens.h"
+
+#include <cassert>
+
+#include "token/text.h"
+
+namespace vantrel::utils {
+
+bool contains_fn(TokenRange tokens) {
+  // The flat layout holds every nesting level in one array, so a linear scan
+  // covers all depths.
+  for (const Token& t : tokens) {
+    if (t.is_ident("fn")) return true;
+  }
+  return false;
+}
+
+bool prepend_underscore_to_self(Token& ident) {
+  if (!ident.is_ident("self")) return false;
+  ident.text = known_text(known::kUnderscoreSelf);
+  return true;
+}
+
+void lengthen_past(std::string& lifetime_name, const std::vector<std::string>& names) {
+  assert(!lifetime_name.empty() && lifetime_name[0] == '\'');
+  auto clashes = [&] {
+    for (const std::string& name : names) {
+      if (name.starts_with(lifetime_name)) return true;
+    }
+    return false;
+  };
+  while (clashes()) lifetime_name.push_back('_');
+}
+
+void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens) {
+  // A lifetime is a joint `'` followed by an identifier; the flat layout
+  // holds every nesting level, and a group token never sits between the two.
+  std::vector<std::string> names;
+  const Token* end = tokens.end();
+  for (const Token* t = tokens.begin(); t != end; ++t) {
+    if (t + 1 != end && t->is_punct('\'') && t->spacing == Spacing::Joint && t[1].is_ident()) {
+      names.push_back("'" + t[1].text);
+    }
+  }
+  lengthen_past(lifetime_name, names);
+}
+
+}  // namespace vantrel::utils

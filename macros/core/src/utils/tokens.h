@@ -1,0 +1,26 @@
+// Token-level helpers of the expansions: they read and change tokens only,
+// whatever tree the tokens were parsed into.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "token/token.h"
+
+namespace vantrel::utils {
+
+// True when the identifier `fn` occurs anywhere in `tokens`, at any depth.
+bool contains_fn(TokenRange tokens);
+
+// Turns the identifier `self` into `__self` (same span) and returns true;
+// leaves every other identifier alone and returns false.
+bool prepend_underscore_to_self(Token& ident);
+
+// Appends underscores to `lifetime_name` (`'pin`) until none of `names`
+// starts with it.
+void lengthen_past(std::string& lifetime_name, const std::vector<std::string>& names);
+
+// Lengthens `lifetime_name` past every lifetime written in `tokens`.
+void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens);
+
+}  // namespace vantrel::utils

@@ -1,0 +1,11 @@
+// The lint allowances every item the derive generates carries.
+#pragma once
+
+#include "token/token.h"
+
+namespace vantrel::derive {
+
+// The ten allowances every generated item gets, as `#[allow(..)]` tokens.
+TokenStream global_allowed_lints();
+
+}  // namespace vantrel::derive
