@@ -3,7 +3,9 @@
 // tokens lexed once before timing. A counting allocator reports heap
 // allocations and bytes per expansion (counters "allocs" and "bytes"), and
 // the pinned-drop family over body sizes shows memory against input size
-// ("bytes_per_token").
+// ("bytes_per_token"). The entry points expand on the flat tree; the
+// BM_Value* figures are the same expansions on the syntax tree of values,
+// kept for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -14,13 +16,12 @@
 #include <string_view>
 
 #include "entry_points/entry_points.h"
-#include "flat/attribute.h"
-#include "flat/derive_expand.h"
 #include "flat/parse.h"
-#include "flat/pinned_drop.h"
 #include "lex/lexer.h"
+#include "pinned_drop/pinned_drop.h"
 #include "syntax/syntax.h"
 #include "token/copied_spacing.h"
+#include "vantrel/vantrel.h"
 
 namespace {
 
@@ -169,33 +170,37 @@ bool same_output(const TokenStream& x, const TokenStream& y) {
   return same;
 }
 
-// Both stages of #[vantrel] on the flat tree, with the copied spacing fixed
-// as the entry points do; aborts unless the output is the entry points'.
-void flat_both(benchmark::State& state, std::string_view args_src, std::string_view item_src) {
-  vantrel::lex::SourceMap map;
-  const TokenStream args = lex_or_die(map, args_src);
-  const TokenStream item = lex_or_die(map, item_src);
-  auto expand = [&] {
-    const vantrel::CopiedSpacing outer{args.range(), item.range()};
-    vantrel::Result<TokenStream> attr = vantrel::flat::parse_vantrel_attribute(args, item.range());
-    if (!attr.ok()) return attr.error().to_compile_error();
-    TokenStream mid = std::move(attr).value();
-    outer.apply(mid);
-    const vantrel::CopiedSpacing inner{mid.range()};
-    TokenStream out = vantrel::flat::derive_expand(mid.range());
-    inner.apply(out);
-    return out;
-  };
-  if (!same_output(expand(),
-                   vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)))) {
-    std::fprintf(stderr, "the flat expansion differs from the value tree's\n");
+// Runs `expand`, a reference expansion on the syntax tree of values, after
+// checking that it gives the entry points' output `expected`: the figures
+// are only worth comparing for the same output.
+template <class F>
+void run_reference(benchmark::State& state, const TokenStream& expected, F&& expand) {
+  if (!same_output(expand(), expected)) {
+    std::fprintf(stderr, "the value tree's expansion differs from the entry points'\n");
     std::abort();
   }
   run(state, expand);
 }
 
-void BM_FlatStructBoth(benchmark::State& state) { flat_both(state, kStructArgs, kStruct); }
-void BM_FlatEnumBoth(benchmark::State& state) { flat_both(state, kEnumArgs, kEnum); }
+// Both stages of #[vantrel] on the value tree, with the copied spacing fixed
+// as the entry points do.
+void value_both(benchmark::State& state, std::string_view args_src, std::string_view item_src) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, args_src);
+  const TokenStream item = lex_or_die(map, item_src);
+  run_reference(state, vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)), [&] {
+    const vantrel::CopiedSpacing outer{args.range(), item.range()};
+    TokenStream mid = vantrel::vantrel_mod::attribute(args, item);
+    outer.apply(mid);
+    const vantrel::CopiedSpacing inner{mid.range()};
+    TokenStream out = vantrel::vantrel_mod::derive(mid);
+    inner.apply(out);
+    return out;
+  });
+}
+
+void BM_ValueStructBoth(benchmark::State& state) { value_both(state, kStructArgs, kStruct); }
+void BM_ValueEnumBoth(benchmark::State& state) { value_both(state, kEnumArgs, kEnum); }
 
 // #[pinned_drop] on an impl whose body has range(0) lines.
 void BM_PinnedDrop(benchmark::State& state) {
@@ -207,31 +212,26 @@ void BM_PinnedDrop(benchmark::State& state) {
   state.counters["bytes_per_token"] = state.counters["bytes"] / static_cast<double>(item.flat_size());
 }
 
-// The same on the flat tree: parsed once, rewritten by copying the tokens
-// out with edits; the copied spacing is fixed as the entry point does.
-void BM_FlatPinnedDrop(benchmark::State& state) {
+// The same on the value tree: parsed into values, rewritten and printed.
+void BM_ValuePinnedDrop(benchmark::State& state) {
   vantrel::lex::SourceMap map;
   const TokenStream args;
   const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
-  auto expand = [&] {
+  run_reference(state, vantrel::entry_points::pinned_drop(args, item), [&] {
     const vantrel::CopiedSpacing spacing{args.range(), item.range()};
-    TokenStream out = vantrel::flat::pinned_drop_attribute(args, item.range());
+    auto parsed = vantrel::syntax::parse_all<vantrel::syntax::ItemImpl>(item.range());
+    if (!parsed.ok()) std::abort();
+    TokenStream out = vantrel::pinned_drop::attribute(args, std::move(parsed).value());
     spacing.apply(out);
     return out;
-  };
-  // The figures are only worth comparing for the same output.
-  if (!same_output(expand(), vantrel::entry_points::pinned_drop(args, item))) {
-    std::fprintf(stderr, "the flat expansion differs from the value tree's\n");
-    std::abort();
-  }
-  run(state, expand);
+  });
   state.counters["tokens"] = static_cast<double>(item.flat_size());
   state.counters["bytes_per_token"] = state.counters["bytes"] / static_cast<double>(item.flat_size());
 }
 
 // Parsing alone, the part of the two expansions above that is not theirs:
-// into the value tree, and into the flat tree.
-void BM_ParseImpl(benchmark::State& state) {
+// into the flat tree, and into the value tree.
+void BM_ValueParseImpl(benchmark::State& state) {
   vantrel::lex::SourceMap map;
   const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
   run(state, [&] {
@@ -241,7 +241,7 @@ void BM_ParseImpl(benchmark::State& state) {
   });
 }
 
-void BM_FlatParseImpl(benchmark::State& state) {
+void BM_ParseImpl(benchmark::State& state) {
   vantrel::lex::SourceMap map;
   const TokenStream item = lex_or_die(map, pinned_drop_impl(static_cast<int>(state.range(0))));
   run(state, [&] {
@@ -260,11 +260,11 @@ BENCHMARK(BM_StructAttribute);
 BENCHMARK(BM_StructDerive);
 BENCHMARK(BM_StructBoth);
 BENCHMARK(BM_EnumBoth);
-BENCHMARK(BM_FlatStructBoth);
-BENCHMARK(BM_FlatEnumBoth);
+BENCHMARK(BM_ValueStructBoth);
+BENCHMARK(BM_ValueEnumBoth);
 BENCHMARK(BM_PinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
-BENCHMARK(BM_FlatPinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK(BM_ValuePinnedDrop)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(400);
 BENCHMARK(BM_ParseImpl)->Arg(25)->Arg(200);
-BENCHMARK(BM_FlatParseImpl)->Arg(25)->Arg(200);
+BENCHMARK(BM_ValueParseImpl)->Arg(25)->Arg(200);
 
 BENCHMARK_MAIN();
