@@ -16,6 +16,11 @@
 #include <string_view>
 
 #include "entry_points/entry_points.h"
+#include "flat/derive_context.h"
+#include "flat/derive_drop.h"
+#include "flat/derive_input.h"
+#include "flat/derive_struct.h"
+#include "flat/derive_unpin.h"
 #include "flat/parse.h"
 #include "lex/lexer.h"
 #include "pinned_drop/pinned_drop.h"
@@ -157,6 +162,70 @@ void BM_EnumBoth(benchmark::State& state) {
       [&] { return vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, item)); });
 }
 
+// The derive of the struct above in phases, each benchmark running the
+// phases before it too: reading the input into the flat tree, then the
+// context (the `Self` replacement, the arguments, the printed generics),
+// then the struct generator (projection types and methods), then the Unpin
+// and Drop items; the rest of BM_StructDerive is the final assembly and the
+// copied spacing, timed on its own by BM_StructSpacing.
+enum class Phase { Parse, Context, Struct, UnpinDrop };
+
+void struct_phases(benchmark::State& state, Phase last) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kStructArgs);
+  const TokenStream input = vantrel::entry_points::vantrel(args, lex_or_die(map, kStruct));
+  run(state, [&] {
+    TokenStream out;
+    auto in = vantrel::flat::parse_derive_input(input.range());
+    if (!in) std::abort();
+    if (last == Phase::Parse) return out;
+    auto cx = vantrel::flat::make_context(*in, input.range());
+    if (!cx) std::abort();
+    if (last == Phase::Context) return out;
+    vantrel::flat::GenerateTokens generate;
+    if (!vantrel::flat::parse_struct(*cx, generate)) std::abort();
+    if (last == Phase::Struct) return std::move(generate.outer.append(std::move(generate.inner)));
+    out = vantrel::flat::make_unpin_impl(*cx);
+    out.append(vantrel::flat::make_drop_impl(*cx));
+    return out;
+  });
+}
+
+void BM_StructPhaseParse(benchmark::State& state) { struct_phases(state, Phase::Parse); }
+void BM_StructPhaseContext(benchmark::State& state) { struct_phases(state, Phase::Context); }
+void BM_StructPhaseStruct(benchmark::State& state) { struct_phases(state, Phase::Struct); }
+void BM_StructPhaseUnpinDrop(benchmark::State& state) { struct_phases(state, Phase::UnpinDrop); }
+
+// The derive's copied spacing alone: recording the input's joint
+// punctuation and fixing the output (a copy of the derive's output, whose
+// cost BM_CopyStructOutput gives; both copy in the core, built as the proc
+// macro is, not in this program).
+void BM_StructSpacing(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kStructArgs);
+  const TokenStream input = vantrel::entry_points::vantrel(args, lex_or_die(map, kStruct));
+  const TokenStream output = vantrel::entry_points::vantrel_internal_derive(input);
+  run(state, [&] {
+    const vantrel::CopiedSpacing spacing{input.range()};
+    TokenStream out;
+    out.append(output.range());
+    spacing.apply(out);
+    return out;
+  });
+}
+
+void BM_CopyStructOutput(benchmark::State& state) {
+  vantrel::lex::SourceMap map;
+  const TokenStream args = lex_or_die(map, kStructArgs);
+  const TokenStream output =
+      vantrel::entry_points::vantrel_internal_derive(vantrel::entry_points::vantrel(args, lex_or_die(map, kStruct)));
+  run(state, [&] {
+    TokenStream out;
+    out.append(output.range());
+    return out;
+  });
+}
+
 // Whether two outputs are the same tokens: texts, kinds, spans, spacing,
 // extents and both delimiter spans.
 bool same_output(const TokenStream& x, const TokenStream& y) {
@@ -259,6 +328,12 @@ BENCHMARK(BM_CopyStructInput);
 BENCHMARK(BM_StructAttribute);
 BENCHMARK(BM_StructDerive);
 BENCHMARK(BM_StructBoth);
+BENCHMARK(BM_StructPhaseParse);
+BENCHMARK(BM_StructPhaseContext);
+BENCHMARK(BM_StructPhaseStruct);
+BENCHMARK(BM_StructPhaseUnpinDrop);
+BENCHMARK(BM_StructSpacing);
+BENCHMARK(BM_CopyStructOutput);
 BENCHMARK(BM_EnumBoth);
 BENCHMARK(BM_ValueStructBoth);
 BENCHMARK(BM_ValueEnumBoth);
