@@ -192,6 +192,68 @@ TEST(QuoteTemplate, SpansOfTemplateTokens) {
   EXPECT_EQ(spans(out), (std::vector<uint32_t>{1, 0, 9, 2}));
 }
 
+// Runs of operations that write one token each, whatever the arguments,
+// are copied from the template's token table; a group is in a run only when
+// its body is, and a run stops at an interpolation, a repetition and the end
+// of its level.
+TEST(QuoteTemplate, RunsOfFixedTokens) {
+  struct Case {
+    const char* text;
+    std::vector<uint32_t> runs;  // per operation
+  };
+  const Case cases[] = {
+      // a ( b [ c ] ) #x { d } #( e #y ),* f
+      {"a (b [c]) #x {d} #(e #y),* f", {5, 4, 3, 2, 1, 0, 2, 1, 0, 1, 0, 1}},
+      {"(#x a) b", {0, 0, 1, 1}},
+      {"() [] {x}", {4, 3, 2, 1}},
+      {"#x", {0}},
+      {"#(#x)*", {0, 0}},
+      {"((a #x))", {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const quote_detail::TemplateInfo info = quote_detail::compile_template(c.text, nullptr);
+    std::vector<quote_detail::Op> ops(info.ops);
+    quote_detail::compile_template(c.text, ops.data());
+    std::vector<uint32_t> runs;
+    for (const quote_detail::Op& op : ops) runs.push_back(op.run);
+    EXPECT_EQ(runs, c.runs) << c.text;
+  }
+  // The same for a template compiled with the program.
+  using C = quote_detail::Compiled<"a (b [c]) #x {d} #(e #y),* f">;
+  static_assert(C::info.ops == 12);
+  static_assert(C::ops.ops[0].run == 5 && C::ops.ops[1].run == 4 && C::ops.ops[5].run == 0 && C::ops.ops[6].run == 2);
+}
+
+// Tokens copied from the table get the template's span, a group on both
+// delimiters, and the table itself keeps the call site for the next use.
+TEST(QuoteTemplate, SpansOfCopiedRuns) {
+  const TokenStream v = idents({"v"}, Span{9});
+  const std::vector<TokenStream> items = {idents({"i"}, Span{7}), idents({"j"}, Span{8})};
+  auto check = [&](const TokenStream& out, uint32_t span) {
+    // # [a] struct S { f : ( u8 , [ v ; 2 ] ) } i j
+    ASSERT_EQ(out.flat_size(), 17u);
+    for (size_t i = 0; i < out.flat_size(); ++i) {
+      const Token& t = out.tokens()[i];
+      const uint32_t want = t.is_ident("v") ? 9 : t.is_ident("i") ? 7 : t.is_ident("j") ? 8 : span;
+      EXPECT_EQ(t.span.id, want) << i;
+      EXPECT_EQ(t.span_close.id, t.is_group() ? span : 0) << i;
+    }
+    EXPECT_EQ(out.tokens()[1].extent, 1u);
+    EXPECT_EQ(out.tokens()[5].extent, 9u);
+    EXPECT_EQ(out.tokens()[8].extent, 6u);
+    EXPECT_EQ(out.tokens()[11].extent, 3u);
+  };
+  constexpr TemplateText kText("#[a] struct S { f: (u8, [#v; 2]) } #(#items)*");
+  const TokenStream spanned = quote_spanned<kText>(Span{3}, v, items);
+  check(spanned, 3);
+  check(quote<kText>(v, items), 0);
+  TokenStream dynamic;
+  DynamicTemplate(kText.view()).expand_into(dynamic, Span{5}, v, items);
+  check(dynamic, 5);
+  EXPECT_EQ(shape(spanned), "# [ a ] struct S { f : ( u8 , [ v ; lit:2 ] ) } i j");
+  EXPECT_EQ(shape(dynamic), shape(spanned));
+}
+
 // Syntax-node stand-ins: one prints through a member, one through a free
 // function found by argument-dependent lookup.
 struct Path {

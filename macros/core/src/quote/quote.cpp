@@ -35,24 +35,23 @@ std::string_view var_name(const Op* ops, size_t begin, size_t end, uint32_t var,
 
 class Runner {
  public:
-  Runner(const Op* ops, const char* text, Span span, TokenStream& out)
-      : ops_(ops), text_(text), span_(span), out_(out), toks_(out.tokens_mut()) {}
+  Runner(const Op* ops, const Token* table, const char* text, Span span, TokenStream& out)
+      : ops_(ops), table_(table), text_(text), span_(span), out_(out), toks_(out.tokens_mut()) {}
 
   void run(size_t begin, size_t end, const Arg* args) {
     for (size_t i = begin; i < end;) {
       const Op& op = ops_[i];
+      if (op.run != 0) {
+        copy_run(i, op.run);
+        i += op.run;
+        continue;
+      }
       switch (op.code) {
         case OpCode::Ident:
         case OpCode::RawIdent:
-          push(TokenKind::Ident, op, Spacing::Alone, op.code == OpCode::RawIdent);
-          ++i;
-          break;
         case OpCode::Punct:
-          push(TokenKind::Punct, op, static_cast<Spacing>(op.flag));
-          ++i;
-          break;
         case OpCode::Literal:
-          push(TokenKind::Literal, op);
+          // Always in a run.
           ++i;
           break;
         case OpCode::Group: {
@@ -75,14 +74,15 @@ class Runner {
   }
 
  private:
-  void push(TokenKind kind, const Op& op, Spacing spacing = Spacing::Alone, bool raw = false) {
-    Token& t = toks_.emplace_back();
-    t.text =
-        op.text != text_detail::kNoId ? Text::fixed(op.text) : Text::intern(std::string_view(text_ + op.pos, op.len));
-    t.span = span_;
-    t.kind = kind;
-    t.spacing = spacing;
-    t.raw = raw;
+  // The tokens of operations [at, at + n), one each, from the table.
+  void copy_run(size_t at, size_t n) {
+    const size_t first = toks_.size();
+    toks_.insert(toks_.end(), table_ + at, table_ + at + n);
+    if (span_ == Span::call_site()) return;
+    for (Token* t = toks_.data() + first; t != toks_.data() + toks_.size(); ++t) {
+      t->span = span_;
+      if (t->kind == TokenKind::Group) t->span_close = span_;
+    }
   }
 
   void interpolate(const Arg& a, const Op& op) {
@@ -160,11 +160,40 @@ class Runner {
   }
 
   const Op* ops_;
+  const Token* table_;
   const char* text_;
   Span span_;
   TokenStream& out_;
   std::vector<Token>& toks_;
 };
+
+void fill_token_table(const Op* ops, size_t count, const char* text, Token* table) {
+  for (size_t i = 0; i < count; ++i) {
+    const Op& op = ops[i];
+    Token& t = table[i];
+    switch (op.code) {
+      case OpCode::Ident:
+      case OpCode::RawIdent:
+      case OpCode::Punct:
+      case OpCode::Literal:
+        t.text = op.text != text_detail::kNoId ? Text::fixed(op.text)
+                                               : Text::intern(std::string_view(text + op.pos, op.len));
+        t.kind = op.code == OpCode::Punct     ? TokenKind::Punct
+                 : op.code == OpCode::Literal ? TokenKind::Literal
+                                              : TokenKind::Ident;
+        t.spacing = op.code == OpCode::Punct ? static_cast<Spacing>(op.flag) : Spacing::Alone;
+        t.raw = op.code == OpCode::RawIdent;
+        break;
+      case OpCode::Group:
+        t.kind = TokenKind::Group;
+        t.delim = static_cast<Delimiter>(op.flag);
+        t.extent = static_cast<uint32_t>(op.end - i - 1);
+        break;
+      case OpCode::Var:
+      case OpCode::Rep: break;
+    }
+  }
+}
 
 // Room for the template's tokens and the interpolated streams, ranges and
 // tokens, made once and geometrically, so that many small expansions into one
@@ -187,10 +216,16 @@ void make_room(const Arg* args, size_t nargs, size_t tokens, std::vector<Token>&
 
 }  // namespace
 
-void expand(const Op* ops, size_t count, const char* text, const Arg* args, size_t nargs, size_t tokens, Span span,
-            TokenStream& out) {
+const Token* make_token_table(const Op* ops, size_t count, const char* text) {
+  Token* table = new Token[count > 0 ? count : 1];
+  fill_token_table(ops, count, text, table);
+  return table;
+}
+
+void expand(const Op* ops, const Token* table, size_t count, const char* text, const Arg* args, size_t nargs,
+            size_t tokens, Span span, TokenStream& out) {
   make_room(args, nargs, tokens, out.tokens_mut());
-  Runner(ops, text, span, out).run(0, count, args);
+  Runner(ops, table, text, span, out).run(0, count, args);
 }
 
 void arity_error(size_t expected, size_t given) {
@@ -245,13 +280,9 @@ DynamicTemplate::DynamicTemplate(std::string_view text) : text_(text) {
   info_ = quote_detail::compile_template(text_, nullptr);
   ops_.resize(info_.ops);
   quote_detail::compile_template(text_, ops_.data());
-  // Every token text is resolved here, once, rather than on each expansion.
-  for (quote_detail::Op& op : ops_) {
-    const bool token = op.code == quote_detail::OpCode::Ident || op.code == quote_detail::OpCode::RawIdent ||
-                       op.code == quote_detail::OpCode::Punct || op.code == quote_detail::OpCode::Literal;
-    if (token && op.text == text_detail::kNoId)
-      op.text = Text::intern(std::string_view(text_).substr(op.pos, op.len)).id();
-  }
+  // Every token is made here, once, rather than on each expansion.
+  table_.resize(ops_.size());
+  quote_detail::fill_token_table(ops_.data(), ops_.size(), text_.data(), table_.data());
 }
 
 Token make_ident(std::string_view name, Span span) {

@@ -230,12 +230,19 @@ constexpr uint64_t list_mask() {
   return mask;
 }
 
+// The token of every operation of a template that writes one (an unused
+// entry for the others), at the call site; a group's extent is its body's
+// when that holds only tokens. Built once per template and kept for the
+// life of the process, like the texts it names.
+const Token* make_token_table(const Op* ops, size_t count, const char* text);
+
 // Runs compiled operations, appending to `out`; every template token gets
-// `span`. `tokens` is the template's own token count outside repetitions
-// (TemplateInfo::tokens): with the sizes of the `nargs` arguments, room is
-// made in `out` once. Throws InternalError on misuse found while expanding.
-void expand(const Op* ops, size_t count, const char* text, const Arg* args, size_t nargs, size_t tokens, Span span,
-            TokenStream& out);
+// `span`. `table` is the template's make_token_table. `tokens` is the
+// template's own token count outside repetitions (TemplateInfo::tokens):
+// with the sizes of the `nargs` arguments, room is made in `out` once.
+// Throws InternalError on misuse found while expanding.
+void expand(const Op* ops, const Token* table, size_t count, const char* text, const Arg* args, size_t nargs,
+            size_t tokens, Span span, TokenStream& out);
 
 [[noreturn]] void arity_error(size_t expected, size_t given);
 void check_identifier(std::string_view name);
@@ -251,6 +258,10 @@ struct Compiled {
     compile_template(T.view(), o.ops);
     return o;
   }();
+  static const Token* table() {
+    static const Token* const tokens = make_token_table(ops.ops, info.ops, T.chars);
+    return tokens;
+  }
 };
 
 template <TemplateText T, size_t... I, class... A>
@@ -258,7 +269,7 @@ void quote_bound(TokenStream& out, Span span, std::index_sequence<I...>, A&&... 
   using C = Compiled<T>;
   constexpr uint64_t movable = C::info.plain & ~C::info.repeated;
   const Arg bound[] = {bind_arg<((movable >> I) & 1) != 0>(std::forward<A>(args))..., Arg{}};
-  expand(C::ops.ops, C::info.ops, T.chars, bound, sizeof...(A), C::info.tokens, span, out);
+  expand(C::ops.ops, C::table(), C::info.ops, T.chars, bound, sizeof...(A), C::info.tokens, span, out);
 }
 
 template <TemplateText T, class... A>
@@ -324,7 +335,8 @@ class DynamicTemplate {
   void expand_into(TokenStream& out, Span span, const A&... args) const {
     if (sizeof...(A) != info_.vars) quote_detail::arity_error(info_.vars, sizeof...(A));
     const quote_detail::Arg bound[] = {quote_detail::make_arg(args)..., quote_detail::Arg{}};
-    quote_detail::expand(ops_.data(), ops_.size(), text_.data(), bound, sizeof...(A), info_.tokens, span, out);
+    quote_detail::expand(ops_.data(), table_.data(), ops_.size(), text_.data(), bound, sizeof...(A), info_.tokens, span,
+                         out);
   }
   template <class... A>
   TokenStream expand(const A&... args) const {
@@ -336,6 +348,7 @@ class DynamicTemplate {
  private:
   std::string text_;
   std::vector<quote_detail::Op> ops_;
+  std::vector<Token> table_;
   quote_detail::TemplateInfo info_;
 };
 

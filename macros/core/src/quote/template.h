@@ -45,8 +45,14 @@ struct Op {
   uint64_t vars = 0;  // Rep: bit i set when argument i occurs in the body
   // Ident, RawIdent, Punct, Literal: the text's id when it has a fixed one
   // (text_detail::fixed_id) or a run-time template interned it when built;
-  // else text_detail::kNoId, and the runner interns the characters.
+  // else text_detail::kNoId, and the token table interns the characters.
   uint32_t text = text_detail::kNoId;
+  // The number of operations from this one on, at its own nesting level,
+  // that each write exactly one token whatever the arguments: tokens and
+  // groups holding only tokens. The runner copies them from the template's
+  // token table in one go; 0 for an interpolation or a repetition, and for
+  // a group with one inside.
+  uint32_t run = 0;
 };
 
 struct TemplateInfo {
@@ -332,6 +338,30 @@ constexpr TemplateInfo compile_template(std::string_view s, Op* out) {
     template_error_unexpected_character(s, start);
   }
   if (depth) template_error_unclosed_delimiter(s, stack[depth - 1].at);
+  if (out) {
+    // Each operation's `run`: first the end of the level it is in, then,
+    // from the last operation back, the run itself, which adds the run of
+    // the next operation at the same level (already known).
+    uint32_t ends[kMaxDepth + 1] = {};
+    size_t level = 0;
+    ends[0] = info.ops;
+    for (uint32_t k = 0; k < info.ops; ++k) {
+      while (level > 0 && ends[level] == k) --level;
+      out[k].run = ends[level];
+      if (out[k].code == OpCode::Group || out[k].code == OpCode::Rep) ends[++level] = out[k].end;
+    }
+    for (uint32_t k = info.ops; k-- > 0;) {
+      Op& op = out[k];
+      const uint32_t level_end = op.run;
+      uint32_t next = k + 1;
+      bool fixed = op.code != OpCode::Var && op.code != OpCode::Rep;
+      if (op.code == OpCode::Group) {
+        next = op.end;
+        fixed = k + 1 == op.end || out[k + 1].run == op.end - k - 1;
+      }
+      op.run = fixed ? next - k + (next < level_end ? out[next].run : 0) : 0;
+    }
+  }
   return info;
 }
 
