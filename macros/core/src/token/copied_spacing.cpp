@@ -8,8 +8,9 @@ namespace vantrel {
 namespace {
 
 // Calls `f(token, next)` for every joint punctuation token in [begin, end)
-// at every depth but `'` and those at the call site, `next` being the token after it in the same stream (null for the
-// last one). `T` is `Token` or `const Token`. The ends of the enclosing
+// at every depth but `'` and those at the call site, `next` being the
+// token after it in the same stream (null for the last one). `T` is
+// `Token` or `const Token`. The ends of the enclosing
 // groups are kept on a stack only at group boundaries; an empty group
 // opens nothing. The fields are read directly, so that the walk stays a
 // plain loop when the core is built without inlining.
