@@ -167,6 +167,7 @@ void compare_context(Diffs& d, const syntax::Item& item, const DeriveInput& in, 
   d.tokens("item params", vi.params, item_g.params);
   d.tokens("item impl generics", vi.impl_generics, item_g.impl_generics);
   d.tokens("item type generics", vi.ty_generics, item_g.ty_generics);
+  d.tokens("item type generics alone", vi.ty_generics, flat::item_ty_generics(t, in.generics));
   d.tokens("item where clause", vi.where_clause, item_g.where_clause);
   const flat::GenericsTokens proj = flat::proj_generics(t, in.generics, in.where_clause, name, *in.ident);
   const derive::PrintedGenerics& vp = cx->proj_printed;

@@ -282,10 +282,7 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   cx.in = &in;
   const Tree& t = in.tree;
   const Token& ident = *in.ident;
-  {
-    const GenericsTokens plain = item_generics(t, in.generics, in.where_clause);
-    derive_cx::replace_self(cx, plain.ty_generics);
-  }
+  derive_cx::replace_self(cx, item_ty_generics(t, in.generics));
   VT_TRY(args, parse_args(t, in.attrs));
   VT_CHECK(derive_cx::check_names(args, ident));
 

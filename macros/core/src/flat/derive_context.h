@@ -54,7 +54,8 @@ struct GenerateTokens {
   TokenStream outer;  // item level, where user code can name them
   TokenStream inner;  // inside the anonymous constant block
 
-  void extend(bool to_outer, TokenStream tokens) { (to_outer ? outer : inner).append(std::move(tokens)); }
+  void extend(bool to_outer, TokenStream tokens) { stream(to_outer).append(std::move(tokens)); }
+  TokenStream& stream(bool to_outer) { return to_outer ? outer : inner; }
 };
 
 // The attributes of the `project`, `project_ref` and `project_replace`

@@ -87,23 +87,23 @@ Status parse_enum(DeriveContext& cx, GenerateTokens& generate) {
   VT_TRY(fragments, visit_variants(cx));
   const VariantFragments& f = fragments;
 
-  auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
+  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const TokenStream& vis = cx.proj_vis;
   const TokenStream& proj_generics = cx.proj_printed.params;
   const TokenStream& proj_where = cx.proj_printed.where_clause;
 
   if (cx.project_named) {
-    generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-                              std::move(mut_attrs), vis, cx.mut_name, proj_generics, proj_where, f.mut_variants));
+    quote_into<"#attrs #vis enum #name #generics #where_clause { #variants }">(
+        generate.outer, mut_attrs, vis, cx.mut_name, proj_generics, proj_where, f.mut_variants);
   }
   if (cx.project_ref_named) {
-    generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-                              std::move(ref_attrs), vis, cx.ref_name, proj_generics, proj_where, f.ref_variants));
+    quote_into<"#attrs #vis enum #name #generics #where_clause { #variants }">(
+        generate.outer, ref_attrs, vis, cx.ref_name, proj_generics, proj_where, f.ref_variants);
   }
   if (cx.project_replace.ident()) {
-    generate.extend(true, quote<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-                              std::move(own_attrs), vis, cx.own_name, cx.item_printed.params,
-                              cx.item_printed.where_clause, f.owned_variants));
+    quote_into<"#attrs #vis enum #name #generics #where_clause { #variants }">(
+        generate.outer, own_attrs, vis, cx.own_name, cx.item_printed.params, cx.item_printed.where_clause,
+        f.owned_variants);
   }
 
   TokenStream project_body = quote<"match self.get_unchecked_mut() { #arms }">(f.mut_arms);

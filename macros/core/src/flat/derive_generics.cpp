@@ -177,6 +177,10 @@ GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   if (!params.empty()) {
     const TokenRange r = t.tokens(generics);
+    // Each form is at most the tokens written, edits aside.
+    out.params.reserve(r.flat_size());
+    out.impl_generics.reserve(r.flat_size());
+    out.ty_generics.reserve(r.flat_size());
     generics_print::copy(out.params, r.begin(), r.end(), edits);
     generics_print::print_split(t, params, r.begin(), r.end() - 1, {}, edits, out);
   }
@@ -187,12 +191,33 @@ GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause
   return out;
 }
 
+TokenStream item_ty_generics(const Tree& t, NodeId generics) {
+  TokenStream out;
+  const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
+  if (params.empty()) return out;
+  const TokenRange r = t.tokens(generics);
+  out.reserve(r.flat_size());
+  generics_print::print_reordered(
+      params, r.begin(), r.end() - 1, out,
+      [&](const generics_print::Param& p, TokenStream& ts) { generics_print::ty_param(t, p, {}, ts); });
+  return out;
+}
+
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
                              const Token& ident, const Edits* edits) {
   GenericsTokens out;
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   const Token* lt = nullptr;
   const Token* gt = nullptr;
+  // The written tokens, and the lifetime, its `,`, the `<>` and the
+  // predicate's own tokens beside them (edits aside).
+  const size_t written = generics == Tree::kNone ? 0 : t.tokens(generics).flat_size();
+  constexpr size_t kAdded = 8;
+  out.params.reserve(written + kAdded);
+  out.impl_generics.reserve(written + kAdded);
+  out.ty_generics.reserve(written + kAdded);
+  out.where_clause.reserve((where_clause == Tree::kNone ? 0 : t.tokens(where_clause).flat_size()) + written +
+                           2 * kAdded);
   if (!params.empty()) {
     lt = t.tokens(generics).begin();
     gt = t.tokens(generics).end() - 1;

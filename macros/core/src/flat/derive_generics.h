@@ -29,6 +29,9 @@ struct GenericsTokens {
 // tokens are copied with `edits` applied, when given.
 GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits = nullptr);
 
+// The type generics alone of item_generics, which no edit changes.
+TokenStream item_ty_generics(const Tree& t, NodeId generics);
+
 // The projection types' generics: `lifetime` ("'pin") first, then the
 // item's parameters; the item's where clause followed by
 // `ident<Args>: 'pin`, where Args are the item's lifetimes, then the names

@@ -15,7 +15,10 @@ TokenStream make_proj_impl(const DeriveContext& cx, TokenStream project_body, To
   const TokenStream lifetime = cx.lifetime_tokens();
 
   const TokenStream allow_dead_code = quote<"#[allow(dead_code)]">();
-  TokenStream methods;
+  // `impl ... { #methods }`, the methods written into the block.
+  TokenStream methods = quote<"impl #impl_generics #ident #ty_generics #where_clause">(g.impl_generics, *cx.in->ident,
+                                                                                       g.ty_generics, g.where_clause);
+  const size_t block = methods.open_group(Delimiter::Brace);
 
   if (!cx.is_enum || cx.project_named) {
     quote_into<
@@ -50,8 +53,8 @@ TokenStream make_proj_impl(const DeriveContext& cx, TokenStream project_body, To
         "} }">(methods, std::move(project_replace_body));
   }
 
-  return quote<"impl #impl_generics #ident #ty_generics #where_clause { #methods }">(
-      g.impl_generics, *cx.in->ident, g.ty_generics, g.where_clause, std::move(methods));
+  methods.close_group(block);
+  return methods;
 }
 
 }  // namespace vantrel::flat

@@ -1,5 +1,6 @@
 #include "flat/derive_struct.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -15,32 +16,38 @@ namespace vantrel::flat {
 // file in one translation unit.
 namespace derive_struct {
 
-TokenStream surround(Delimiter delimiter, TokenStream tokens) {
-  TokenStream out;
-  out.reserve(tokens.flat_size() + 1);
-  const size_t group = out.open_group(delimiter);
-  out.append(std::move(tokens));
-  out.close_group(group);
-  return out;
-}
-
 // `name:` of a named field, nothing for a tuple field.
-TokenStream name_and_colon(const FieldView& field) {
-  TokenStream out;
-  if (field.ident) out.append(TokenRange(field.ident, field.ident + 2));
-  return out;
+TokenRange name_and_colon(const FieldView& field) {
+  return field.ident ? TokenRange(field.ident, field.ident + 2) : TokenRange();
 }
 
-TokenStream vis_of(const Tree& t, NodeId vis) {
-  TokenStream out;
-  if (vis != Tree::kNone) out.append(t.tokens(vis));
-  return out;
-}
+TokenRange vis_of(const Tree& t, NodeId vis) { return vis != Tree::kNone ? t.tokens(vis) : TokenRange(); }
 
-// The fragments of every field, in order.
+// The fragments of every field, in order, each inside the field list's
+// group, which `open` starts and `close` ends.
 struct Fragments {
   TokenStream pattern, initializers, mut_fields, ref_fields, owned_fields, owned_initializers;
   std::vector<Token> pinned_bindings;
+  TokenStream ty;  // the field type being visited, reused from field to field
+
+  // Room for `fields` fields whose tokens number `written`: a binding per
+  // field in the pattern, a path call at most in the initializers, a
+  // wrapper type around each written field.
+  void open(Delimiter delimiter, size_t fields, size_t written) {
+    constexpr size_t kPerInitializer = 12;
+    constexpr size_t kPerField = 16;
+    pattern.reserve(1 + 2 * fields);
+    initializers.reserve(1 + kPerInitializer * fields);
+    owned_initializers.reserve(1 + kPerInitializer * fields);
+    for (TokenStream* s : {&mut_fields, &ref_fields, &owned_fields}) s->reserve(1 + kPerField * fields + written);
+    for (TokenStream* s : all()) s->open_group(delimiter);
+  }
+  void close() {
+    for (TokenStream* s : all()) s->close_group(0);
+  }
+  std::array<TokenStream*, 6> all() {
+    return {&pattern, &initializers, &mut_fields, &ref_fields, &owned_fields, &owned_initializers};
+  }
 };
 
 Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const TokenStream& lifetime, Fragments& f) {
@@ -49,9 +56,10 @@ Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const To
   quote_into<"#binding,">(f.pattern, binding);
 
   VT_TRY(pin, position_exact(t, field.attrs, "pin"));
-  const TokenStream name = name_and_colon(field);
-  const TokenStream vis = vis_of(t, field.vis);
-  TokenStream ty;
+  const TokenRange name = name_and_colon(field);
+  const TokenRange vis = vis_of(t, field.vis);
+  TokenStream& ty = f.ty;
+  ty.clear();
   cx.emit(field.ty, ty);
   if (pin) {
     quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(f.mut_fields, vis, name, lifetime, ty);
@@ -75,28 +83,24 @@ Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const To
 void declare(const DeriveContext& cx, const ProjectedFields& f, bool named, GenerateTokens& generate) {
   const TokenStream& item_where = cx.item_printed.where_clause;
   const TokenStream& proj_where = cx.proj_printed.where_clause;
-  TokenStream mut_tail, ref_tail, own_tail;
-  if (named) {
-    mut_tail = quote<"#proj_where #fields">(proj_where, f.mut_fields);
-    ref_tail = quote<"#proj_where #fields">(proj_where, f.ref_fields);
-    own_tail = quote<"#item_where #fields">(item_where, f.owned_fields);
-  } else {
-    mut_tail = quote<"#fields #proj_where;">(f.mut_fields, proj_where);
-    ref_tail = quote<"#fields #proj_where;">(f.ref_fields, proj_where);
-    own_tail = quote<"#fields #item_where;">(f.owned_fields, item_where);
-  }
-  auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
+  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const TokenStream& vis = cx.proj_vis;
   const TokenStream& proj_generics = cx.proj_printed.params;
-  generate.extend(cx.project_named, quote<"#attrs #vis struct #name #generics #tail">(
-                                        std::move(mut_attrs), vis, cx.mut_name, proj_generics, std::move(mut_tail)));
-  generate.extend(cx.project_ref_named,
-                  quote<"#attrs #vis struct #name #generics #tail">(std::move(ref_attrs), vis, cx.ref_name,
-                                                                    proj_generics, std::move(ref_tail)));
+  // `#attrs #vis struct #name #generics`, then the where clause and the
+  // fields in the order of the struct's kind.
+  auto one = [&](TokenStream& out, const TokenStream& attrs, const Token& name, const TokenStream& generics,
+                 const TokenStream& where, const TokenStream& fields) {
+    if (named) {
+      quote_into<"#attrs #vis struct #name #generics #where #fields">(out, attrs, vis, name, generics, where, fields);
+    } else {
+      quote_into<"#attrs #vis struct #name #generics #fields #where;">(out, attrs, vis, name, generics, fields, where);
+    }
+  };
+  one(generate.stream(cx.project_named), mut_attrs, cx.mut_name, proj_generics, proj_where, f.mut_fields);
+  one(generate.stream(cx.project_ref_named), ref_attrs, cx.ref_name, proj_generics, proj_where, f.ref_fields);
   if (cx.project_replace.span()) {
-    generate.extend(cx.project_replace.ident() != nullptr,
-                    quote<"#attrs #vis struct #name #generics #tail">(std::move(own_attrs), vis, cx.own_name,
-                                                                      cx.item_printed.params, std::move(own_tail)));
+    one(generate.stream(cx.project_replace.ident() != nullptr), own_attrs, cx.own_name, cx.item_printed.params,
+        item_where, f.owned_fields);
   }
 }
 
@@ -117,18 +121,19 @@ Result<ProjectedFields> visit_fields(DeriveContext& cx, const Token* variant, co
                                      Delimiter delimiter) {
   derive_struct::Fragments f;
   f.pinned_bindings.reserve(fields.fields.size());
+  f.open(delimiter, fields.fields.size(), fields.is_unit() ? 0 : cx.tree().tokens(fields.node).flat_size());
   const TokenStream lifetime = cx.lifetime_tokens();
   for (size_t i = 0; i < fields.fields.size(); ++i) {
     VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, lifetime, f));
   }
+  f.close();
   ProjectedFields out;
-  out.pattern = derive_struct::surround(delimiter, std::move(f.pattern));
-  out.initializers = derive_struct::surround(delimiter, std::move(f.initializers));
-  out.mut_fields = derive_struct::surround(delimiter, std::move(f.mut_fields));
-  out.ref_fields = derive_struct::surround(delimiter, std::move(f.ref_fields));
-  out.owned_fields = derive_struct::surround(delimiter, std::move(f.owned_fields));
-  const TokenStream owned_group = derive_struct::surround(delimiter, std::move(f.owned_initializers));
-  out.owned_result = proj_own_body(cx, variant, &owned_group, f.pinned_bindings);
+  out.pattern = std::move(f.pattern);
+  out.initializers = std::move(f.initializers);
+  out.mut_fields = std::move(f.mut_fields);
+  out.ref_fields = std::move(f.ref_fields);
+  out.owned_fields = std::move(f.owned_fields);
+  out.owned_result = proj_own_body(cx, variant, &f.owned_initializers, f.pinned_bindings);
   return out;
 }
 
