@@ -74,21 +74,19 @@ Result<TokenStream> ensure_not_packed(const DeriveContext& cx) {
   }
   if (cx.is_enum) return TokenStream{};
 
-  std::vector<TokenStream> refs;
+  // Each field's name or index.
+  std::vector<Token> members;
+  members.reserve(in.fields.fields.size());
   for (size_t i = 0; i < in.fields.fields.size(); ++i) {
     const FieldView& field = in.fields.fields[i];
-    if (field.ident) {
-      refs.push_back(quote<"&this.#name">(*field.ident));
-    } else {
-      refs.push_back(quote<"&this.#index">(index_literal(i)));
-    }
+    members.push_back(field.ident ? *field.ident : index_literal(i));
   }
   const GenericsTokens& g = cx.item_printed;
   return quote<
       "#[forbid(unaligned_references, safe_packed_borrows)]"
       "fn __assert_not_repr_packed #impl_generics (this: &#ident #ty_generics) #where_clause {"
-      "  #(let _ = #refs;)*"
-      "}">(g.impl_generics, *in.ident, g.ty_generics, g.where_clause, refs);
+      "  #(let _ = &this.#members;)*"
+      "}">(g.impl_generics, *in.ident, g.ty_generics, g.where_clause, members);
 }
 
 }  // namespace vantrel::flat

@@ -18,7 +18,9 @@ namespace derive_unpin {
 TokenStream where_with(const DeriveContext& cx, TokenStream predicate) {
   const Tree& t = cx.tree();
   const NodeId where = cx.in->where_clause;
-  TokenStream out = cx.item_printed.where_clause;
+  TokenStream out;
+  out.reserve(cx.item_printed.where_clause.flat_size() + 2 + predicate.flat_size());
+  out.append(cx.item_printed.where_clause);
   if (out.empty()) {
     syntax::print_keyword(out, "where", where == Tree::kNone ? Span{} : t.tokens(where).begin()->span);
   } else if (!t.tokens(where).end()[-1].is_punct(',')) {
@@ -28,20 +30,17 @@ TokenStream where_with(const DeriveContext& cx, TokenStream predicate) {
   return out;
 }
 
-TokenStream item_vis(const DeriveContext& cx) {
-  TokenStream out;
-  if (cx.in->vis != Tree::kNone) out.append(cx.tree().tokens(cx.in->vis));
-  return out;
+TokenRange item_vis(const DeriveContext& cx) {
+  return cx.in->vis != Tree::kNone ? cx.tree().tokens(cx.in->vis) : TokenRange();
 }
 
 // The item's type parameters' names and lifetimes, in declared order.
-void generic_names(const DeriveContext& cx, std::vector<Token>& types, std::vector<TokenStream>& lifetimes) {
+void generic_names(const DeriveContext& cx, std::vector<Token>& types, std::vector<TokenRange>& lifetimes) {
   const Tree& t = cx.tree();
   if (cx.in->generics == Tree::kNone) return;
   for (NodeId c : t.children(cx.in->generics)) {
     if (t[c].kind == Kind::LifetimeParam) {
-      lifetimes.emplace_back();
-      lifetimes.back().append(t.tokens(t.child(c, Kind::Lifetime)));
+      lifetimes.push_back(t.tokens(t.child(c, Kind::Lifetime)));
     } else if (t[c].kind == Kind::TypeParam) {
       const Token* at = t.tokens(c).begin();
       for (NodeId a : t.children(c)) {
@@ -62,7 +61,7 @@ TokenStream auto_unpin(const DeriveContext& cx) {
   const TokenStream full_where = where_with(cx, std::move(bound));
 
   std::vector<Token> type_params;
-  std::vector<TokenStream> lifetimes;
+  std::vector<TokenRange> lifetimes;
   generic_names(cx, type_params, lifetimes);
   std::vector<TokenStream> field_types(cx.pinned_field_types.size());
   std::vector<Token> field_names;
