@@ -140,19 +140,57 @@ class [[nodiscard]] Result {
   bool ok_;
 };
 
+// The error is only made on failure: a success, which every parse step
+// returns, constructs and destroys nothing. The error of a success is an
+// empty one.
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  Result() = default;
-  Result(Error error) : err_(std::move(error)), failed_(true) {}  // NOLINT(google-explicit-constructor)
+  Result() : failed_(false) {}
+  Result(Error error) : failed_(true) {  // NOLINT(google-explicit-constructor)
+    ::new (static_cast<void*>(&err_)) Error(std::move(error));
+  }
+  Result(const Result& o) : failed_(o.failed_) {
+    if (failed_) ::new (static_cast<void*>(&err_)) Error(o.err_);
+  }
+  Result(Result&& o) noexcept : failed_(o.failed_) {
+    if (failed_) ::new (static_cast<void*>(&err_)) Error(std::move(o.err_));
+  }
+  Result& operator=(const Result& o) {
+    if (this != &o) {
+      Result copy(o);
+      destroy();
+      ::new (static_cast<void*>(this)) Result(std::move(copy));
+    }
+    return *this;
+  }
+  Result& operator=(Result&& o) noexcept {
+    if (this != &o) {
+      destroy();
+      ::new (static_cast<void*>(this)) Result(std::move(o));
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
+
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  const Error& error() const& { return err_; }
-  Error&& error() && { return std::move(err_); }
+  const Error& error() const& { return failed_ ? err_ : no_error(); }
+  Error error() && { return failed_ ? std::move(err_) : Error{}; }
 
  private:
-  Error err_;
-  bool failed_ = false;
+  static const Error& no_error() {
+    static const Error none{};
+    return none;
+  }
+  void destroy() {
+    if (failed_) err_.~Error();
+  }
+
+  union {
+    Error err_;
+  };
+  bool failed_;
 };
 
 using Status = Result<void>;
