@@ -3,11 +3,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/test_support.h"
 #include "syntax/syntax.h"
 #include "utils/lifetimes.h"
 #include "utils/respan.h"
+#include "utils/tokens.h"
 #include "utils/visibility.h"
 
 namespace vantrel {
@@ -89,6 +91,9 @@ TEST(DetermineLifetimeName, LengthensPastEveryLifetimeWrittenInTheItem) {
       {"enum E { A(Box<dyn for<'pin, 'pin_> Fn(&'pin u8, &'pin_ u8)>) }", "'pin__"},
       // Inside macro arguments and nested groups.
       {"struct S { f: m!(['pin]) }", "'pin_"},
+      // Underscores already after the name, and lifetimes in either order.
+      {"struct S<'pin__, 'pin> { a: &'pin u8 }", "'pin___"},
+      {"struct S<'pin, 'pin_a, 'pinx> { a: &'pin_a u8 }", "'pin__"},
       // Character literals are not lifetimes.
       {"struct S { a: [u8; { let _ = 'p'; 1 }] }", "'pin"},
   };
@@ -98,6 +103,33 @@ TEST(DetermineLifetimeName, LengthensPastEveryLifetimeWrittenInTheItem) {
     utils::determine_lifetime_name(name, src.range());
     EXPECT_EQ(name, c.expected) << c.item;
   }
+}
+
+// Lengthening past one lifetime at a time ends where lengthening past the
+// whole list does, whatever the order.
+TEST(LengthenPast, OneLifetimeAtATimeGivesTheListsName) {
+  const std::vector<std::vector<std::string>> lists = {
+      {},
+      {"a", "static"},
+      {"pin"},
+      {"pin_", "pin"},
+      {"pin", "pin_", "pin__x"},
+      {"pin__x", "pin_", "pin"},
+      {"pinned", "pi", "p"},
+      {"pin_a", "pin__", "pin___b", "pin"},
+  };
+  for (const std::vector<std::string>& idents : lists) {
+    std::vector<std::string> names;
+    for (const std::string& id : idents) names.push_back("'" + id);
+    std::string whole = "'pin";
+    utils::lengthen_past(whole, names);
+    std::string each = "'pin";
+    for (const std::string& id : idents) utils::lengthen_past(each, std::string_view(id));
+    EXPECT_EQ(each, whole) << testing::PrintToString(idents);
+  }
+  std::string name = "'pin";
+  utils::lengthen_past(name, std::string_view("pin___"));
+  EXPECT_EQ(name, "'pin____");
 }
 
 TEST(CollectLifetimes, ListsDeclaredLifetimesInVisitingOrder) {

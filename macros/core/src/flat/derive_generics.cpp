@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "syntax/common.h"
+#include "utils/tokens.h"
 
 namespace vantrel::flat {
 
@@ -161,12 +162,14 @@ void outlives_predicate(const Tree& t, const std::vector<Param>& params, std::st
   print_lifetime(out, lifetime);
 }
 
-void collect_declared(const Tree& t, NodeId root, std::vector<std::string>& names) {
+// Lengthens `lifetime_name` past every lifetime declared in the subtree of
+// `root`.
+void lengthen_past_declared(const Tree& t, NodeId root, std::string& lifetime_name) {
   if (root == Tree::kNone) return;
   for (NodeId id = t.first_of(root); id <= root; ++id) {
     if (t[id].kind != Kind::LifetimeParam) continue;
     const TokenRange lt = t.tokens(t.child(id, Kind::Lifetime));
-    names.push_back("'" + lt.begin()[1].text);
+    utils::lengthen_past(lifetime_name, lt.begin()[1].text.view());
   }
 }
 
@@ -252,16 +255,8 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
 }
 
 void determine_lifetime_name(std::string& lifetime_name, const Tree& t, NodeId generics, NodeId where_clause) {
-  std::vector<std::string> names;
-  generics_print::collect_declared(t, generics, names);
-  generics_print::collect_declared(t, where_clause, names);
-  auto clashes = [&] {
-    for (const std::string& name : names) {
-      if (name.starts_with(lifetime_name)) return true;
-    }
-    return false;
-  };
-  while (clashes()) lifetime_name.push_back('_');
+  generics_print::lengthen_past_declared(t, generics, lifetime_name);
+  generics_print::lengthen_past_declared(t, where_clause, lifetime_name);
 }
 
 void determine_visibility(const Tree& t, NodeId vis, TokenStream& out) {

@@ -32,17 +32,26 @@ void lengthen_past(std::string& lifetime_name, const std::vector<std::string>& n
   while (clashes()) lifetime_name.push_back('_');
 }
 
+void lengthen_past(std::string& lifetime_name, std::string_view ident) {
+  assert(!lifetime_name.empty() && lifetime_name[0] == '\'');
+  const std::string_view rest = std::string_view(lifetime_name).substr(1);
+  if (!ident.starts_with(rest)) return;
+  // `'ident` starts with the name and with every lengthening up to the
+  // underscores that follow the name in it.
+  size_t underscores = 0;
+  while (rest.size() + underscores < ident.size() && ident[rest.size() + underscores] == '_') ++underscores;
+  lifetime_name.append(underscores + 1, '_');
+}
+
 void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens) {
   // A lifetime is a joint `'` followed by an identifier; the flat layout
   // holds every nesting level, and a group token never sits between the two.
-  std::vector<std::string> names;
   const Token* end = tokens.end();
   for (const Token* t = tokens.begin(); t != end; ++t) {
     if (t + 1 != end && t->is_punct('\'') && t->spacing == Spacing::Joint && t[1].is_ident()) {
-      names.push_back("'" + t[1].text);
+      lengthen_past(lifetime_name, t[1].text.view());
     }
   }
-  lengthen_past(lifetime_name, names);
 }
 
 }  // namespace vantrel::utils

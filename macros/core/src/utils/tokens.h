@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "token/token.h"
@@ -19,6 +20,12 @@ bool prepend_underscore_to_self(Token& ident);
 // Appends underscores to `lifetime_name` (`'pin`) until none of `names`
 // starts with it.
 void lengthen_past(std::string& lifetime_name, const std::vector<std::string>& names);
+
+// The same for the one lifetime `'ident`: appends the fewest underscores
+// after which `'ident` no longer starts with the name. Applied to each
+// lifetime in turn it gives what the list form gives, as a name that one
+// lifetime does not start with stays so when it grows.
+void lengthen_past(std::string& lifetime_name, std::string_view ident);
 
 // Lengthens `lifetime_name` past every lifetime written in `tokens`.
 void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens);
