@@ -6,7 +6,7 @@
 
 namespace vantrel::flat {
 
-TokenStream make_drop_impl(const DeriveContext& cx) {
+void make_drop_impl(const DeriveContext& cx, TokenStream& out) {
   const Token& ident = *cx.in->ident;
   const GenericsTokens& g = cx.item_printed;
 
@@ -19,16 +19,17 @@ TokenStream make_drop_impl(const DeriveContext& cx) {
                               "  let __pinned_self = _vantrel::__private::Pin::new_unchecked(self);"
                               "  _vantrel::__private::PinnedDrop::drop(__pinned_self);"
                               "}">(span));
-    return quote_spanned<
+    quote_spanned_into<
         "impl #impl_generics _vantrel::__private::Drop for #ident #ty_generics #where_clause {"
         "  fn drop(&mut self) { #body }"
-        "}">(span, g.impl_generics, ident, g.ty_generics, g.where_clause, std::move(body));
+        "}">(out, span, g.impl_generics, ident, g.ty_generics, g.where_clause, std::move(body));
+    return;
   }
 
   // A user `impl Drop` makes the blanket impl and the item's impl overlap;
   // a user `#[pinned_drop]` impl overlaps the hidden empty one.
   const Token trait_name = format_ident(ident.span, ident, "MustNotImplDrop");
-  return quote<
+  quote_into<
       "trait #trait_name {}"
       "#[allow(clippy::drop_bounds, drop_bounds)]"
       "impl<T: _vantrel::__private::Drop> #trait_name for T {}"
@@ -36,7 +37,13 @@ TokenStream make_drop_impl(const DeriveContext& cx) {
       "#[doc(hidden)]"
       "impl #impl_generics _vantrel::__private::PinnedDrop for #ident #ty_generics #where_clause {"
       "  unsafe fn drop(self: _vantrel::__private::Pin<&mut Self>) {}"
-      "}">(trait_name, g.impl_generics, ident, g.ty_generics, g.where_clause);
+      "}">(out, trait_name, g.impl_generics, ident, g.ty_generics, g.where_clause);
+}
+
+TokenStream make_drop_impl(const DeriveContext& cx) {
+  TokenStream out;
+  make_drop_impl(cx, out);
+  return out;
 }
 
 }  // namespace vantrel::flat

@@ -9,5 +9,7 @@
 namespace vantrel::flat {
 
 TokenStream make_drop_impl(const DeriveContext& cx);
+// The same, appended to `out`.
+void make_drop_impl(const DeriveContext& cx, TokenStream& out);
 
 }  // namespace vantrel::flat

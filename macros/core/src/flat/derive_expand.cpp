@@ -18,30 +18,37 @@ namespace vantrel::flat {
 namespace derive_out {
 
 // The whole output: `outer`, then the lint allowances and the constant
-// block holding the runtime alias, `inner` and the Unpin and Drop items.
+// block holding the runtime alias, `inner` and the Unpin and Drop items,
+// which are written into it.
 TokenStream into_tokens(GenerateTokens generate, const DeriveContext& cx) {
-  TokenStream unpin = make_unpin_impl(cx);
-  TokenStream drop = make_drop_impl(cx);
-  TokenStream lints = derive::global_allowed_lints();
-  // The constant block's own tokens: its attributes, `const _: () = {`, the
-  // runtime alias and `};`.
+  // The block's own tokens, and room for the Unpin and Drop items: a few
+  // dozen tokens of their own, the generics and where clauses each repeats
+  // and the pinned fields' types.
   constexpr size_t kBlockTokens = 64;
+  constexpr size_t kItemsTokens = 160;
+  const GenericsTokens& item = cx.item_printed;
+  const GenericsTokens& proj = cx.proj_printed;
+  const size_t generics = item.params.flat_size() + item.impl_generics.flat_size() + item.ty_generics.flat_size() +
+                          item.where_clause.flat_size() + proj.params.flat_size() + proj.impl_generics.flat_size();
   TokenStream out = std::move(generate.outer);
-  out.reserve(out.flat_size() + lints.flat_size() + generate.inner.flat_size() + unpin.flat_size() + drop.flat_size() +
-              kBlockTokens);
-  out.append(std::move(lints));
+  out.reserve(out.flat_size() + generate.inner.flat_size() + kBlockTokens + kItemsTokens + 3 * generics +
+              16 * cx.pinned_field_types.size());
+  derive::global_allowed_lints(out);
   quote_into<
       "#[allow(unused_qualifications)]"
       "#[allow(clippy::semicolon_if_nothing_returned)]"
       "#[allow(clippy::use_self)]"
       "#[allow(clippy::used_underscore_binding)]"
-      "const _: () = {"
-      "  #[allow(unused_extern_crates)]"
-      "  extern crate vantrel as _vantrel;"
-      "  #inner"
-      "  #unpin"
-      "  #drop"
-      "};">(out, std::move(generate.inner), std::move(unpin), std::move(drop));
+      "const _: () =">(out);
+  const size_t block = out.open_group(Delimiter::Brace);
+  quote_into<
+      "#[allow(unused_extern_crates)]"
+      "extern crate vantrel as _vantrel;"
+      "#inner">(out, std::move(generate.inner));
+  make_unpin_impl(cx, out);
+  make_drop_impl(cx, out);
+  out.close_group(block);
+  quote_into<";">(out);
   return out;
 }
 

@@ -54,7 +54,7 @@ void generic_names(const DeriveContext& cx, std::vector<Token>& types, std::vect
 
 // A struct that holds every pinned field by value and uses every generic
 // parameter of the item: it is Unpin exactly when all pinned fields are.
-TokenStream auto_unpin(const DeriveContext& cx) {
+void auto_unpin(const DeriveContext& cx, TokenStream& out) {
   const Token& ident = *cx.in->ident;
   const Token struct_name = format_ident(ident.span, "__", ident);
   TokenStream bound = quote<"#name #generics: _vantrel::__private::Unpin">(struct_name, cx.proj_printed.ty_generics);
@@ -73,7 +73,7 @@ TokenStream auto_unpin(const DeriveContext& cx) {
   for (size_t i = 0; i < lifetimes.size(); ++i)
     lifetime_names.push_back(format_ident(Span::call_site(), "__lifetime", i));
 
-  return quote<
+  quote_into<
       "#[allow(missing_debug_implementations)]"
       "#vis struct #name #proj_params #item_where {"
       "  __vantrel_use_generics: _vantrel::__private::AlwaysUnpin<"
@@ -85,47 +85,52 @@ TokenStream auto_unpin(const DeriveContext& cx) {
       "impl #proj_impl_generics _vantrel::__private::Unpin for #ident #ty_generics #full_where {}"
       "#[doc(hidden)]"
       "unsafe impl #proj_impl_generics _vantrel::UnsafeUnpin for #ident #ty_generics #full_where {}">(
-      item_vis(cx), struct_name, cx.proj_printed.params, cx.item_printed.where_clause, cx.lifetime_tokens(),
+      out, item_vis(cx), struct_name, cx.proj_printed.params, cx.item_printed.where_clause, cx.lifetime_tokens(),
       type_params, field_names, field_types, lifetime_names, lifetimes, cx.proj_printed.impl_generics, ident,
       cx.item_printed.ty_generics, full_where);
 }
 
 // Unpin exactly where the user's UnsafeUnpin impl applies.
-TokenStream unsafe_unpin(const DeriveContext& cx, Span span) {
+void unsafe_unpin(const DeriveContext& cx, Span span, TokenStream& out) {
   const TokenStream where =
       where_with(cx, quote_spanned<"_vantrel::__private::Wrapper<#lifetime, Self>: _vantrel::UnsafeUnpin">(
                          span, cx.lifetime_tokens()));
-  return quote_spanned<"impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}">(
-      span, cx.proj_printed.impl_generics, *cx.in->ident, cx.item_printed.ty_generics, where);
+  quote_spanned_into<"impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}">(
+      out, span, cx.proj_printed.impl_generics, *cx.in->ident, cx.item_printed.ty_generics, where);
 }
 
 // Never Unpin; a user's Unpin or UnsafeUnpin impl collides with these.
-TokenStream not_unpin(const DeriveContext& cx, Span span) {
+void not_unpin(const DeriveContext& cx, Span span, TokenStream& out) {
   const TokenStream where =
       where_with(cx, quote<"_vantrel::__private::Wrapper<#lifetime, _vantrel::__private::PhantomPinned>: "
                            "_vantrel::__private::Unpin">(cx.lifetime_tokens()));
   const TokenStream& impl_generics = cx.proj_printed.impl_generics;
   const TokenStream& ty_generics = cx.item_printed.ty_generics;
   const Token& ident = *cx.in->ident;
-  TokenStream out = quote_spanned<
+  quote_spanned_into<
       "#[doc(hidden)]"
       "impl #impl_generics _vantrel::__private::Unpin for #ident #ty_generics #where_clause {}"
-      "#[doc(hidden)]">(span, impl_generics, ident, ty_generics, where);
+      "#[doc(hidden)]">(out, span, impl_generics, ident, ty_generics, where);
   quote_into<"unsafe">(out);
   quote_spanned_into<"impl #impl_generics _vantrel::UnsafeUnpin for #ident #ty_generics #where_clause {}">(
       out, span, impl_generics, ident, ty_generics, where);
-  return out;
 }
 
 }  // namespace derive_unpin
 
-TokenStream make_unpin_impl(const DeriveContext& cx) {
+void make_unpin_impl(const DeriveContext& cx, TokenStream& out) {
   switch (cx.unpin_mode.kind) {
-    case args::UnpinMode::Unsafe: return derive_unpin::unsafe_unpin(cx, cx.unpin_mode.span);
-    case args::UnpinMode::NotUnpin: return derive_unpin::not_unpin(cx, cx.unpin_mode.span);
+    case args::UnpinMode::Unsafe: return derive_unpin::unsafe_unpin(cx, cx.unpin_mode.span, out);
+    case args::UnpinMode::NotUnpin: return derive_unpin::not_unpin(cx, cx.unpin_mode.span, out);
     case args::UnpinMode::Auto: break;
   }
-  return derive_unpin::auto_unpin(cx);
+  derive_unpin::auto_unpin(cx, out);
+}
+
+TokenStream make_unpin_impl(const DeriveContext& cx) {
+  TokenStream out;
+  make_unpin_impl(cx, out);
+  return out;
 }
 
 }  // namespace vantrel::flat

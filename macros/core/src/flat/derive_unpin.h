@@ -9,5 +9,7 @@ namespace vantrel::flat {
 
 // Reads the finished context (all pinned field types collected).
 TokenStream make_unpin_impl(const DeriveContext& cx);
+// The same, appended to `out`.
+void make_unpin_impl(const DeriveContext& cx, TokenStream& out);
 
 }  // namespace vantrel::flat

@@ -5,7 +5,13 @@
 namespace vantrel::derive {
 
 TokenStream global_allowed_lints() {
-  return quote<
+  TokenStream out;
+  global_allowed_lints(out);
+  return out;
+}
+
+void global_allowed_lints(TokenStream& out) {
+  quote_into<
       "#[allow(box_pointers)]"
       "#[allow(deprecated)]"
       "#[allow(explicit_outlives_requirements)]"
@@ -15,7 +21,7 @@ TokenStream global_allowed_lints() {
       "#[allow(clippy::unknown_clippy_lints)]"
       "#[allow(clippy::pattern_type_mismatch)]"
       "#[allow(clippy::redundant_pub_crate)]"
-      "#[allow(clippy::type_repetition_in_bounds)]">();
+      "#[allow(clippy::type_repetition_in_bounds)]">(out);
 }
 
 }  // namespace vantrel::derive

@@ -7,5 +7,7 @@ namespace vantrel::derive {
 
 // The ten allowances every generated item gets, as `#[allow(..)]` tokens.
 TokenStream global_allowed_lints();
+// The same, appended to `out`.
+void global_allowed_lints(TokenStream& out);
 
 }  // namespace vantrel::derive
