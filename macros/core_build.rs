@@ -28,9 +28,10 @@
 //! flags, is not compiled again; under MSVC (no depfiles) every run of the
 //! build script compiles every unit.
 //!
-//! Before any unit, a small C++20 probe checks the compiler, so that a
-//! missing compiler or one without C++20 gets one short message; a failing
-//! unit shows the first lines of its diagnostics.
+//! When a unit fails, a small C++20 probe checks the compiler, so that a
+//! missing compiler or one without C++20 gets one short message; otherwise
+//! the failing units show the first lines of their diagnostics. A build
+//! that succeeds runs no probe.
 //!
 //! The units are compiled in unity chunks, at most one per job: each chunk
 //! is a generated `.cpp` that includes a set of units, so the shared headers
@@ -141,11 +142,15 @@ pub fn build(src_dir: &Path) {
         .filter(|(_, obj)| !same_flags || tc.dialect == Dialect::Msvc || !up_to_date(obj))
         .cloned()
         .collect();
-    if !stale.is_empty() {
-        probe(&tc, &opt, &src_dir, &out_dir.join("probe"));
-    }
     let _ = fs::remove_file(&flags_file);
-    compile_all(&tc, &opt, &src_dir, &stale, units.len());
+    compile_all(
+        &tc,
+        &opt,
+        &src_dir,
+        &stale,
+        units.len(),
+        &out_dir.join("probe"),
+    );
     fs::write(&flags_file, flags_text)
         .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", flags_file.display())));
 
@@ -684,15 +689,18 @@ fn up_to_date(obj: &Path) -> bool {
     any
 }
 
-/// Compiles the units on up to `NUM_JOBS` threads; prints the first lines of
-/// the failing units' diagnostics and fails the build if any failed.
-/// `total` is the number of units in the library, for the report.
+/// Compiles the units on up to `NUM_JOBS` threads. If any fails, the probe
+/// (compiled in `probe_dir`) tells a compiler that is missing or lacks C++20,
+/// which gets one short set-up error, from a failure in the core's code,
+/// whose units' diagnostics are printed, their first lines each. `total` is
+/// the number of units in the library, for the report.
 fn compile_all(
     tc: &Toolchain,
     opt: &str,
     include: &Path,
     units: &[(PathBuf, PathBuf)],
     total: usize,
+    probe_dir: &Path,
 ) {
     let jobs = job_count(units.len());
     let next = AtomicUsize::new(0);
@@ -719,6 +727,7 @@ fn compile_all(
     if failures.is_empty() {
         return;
     }
+    probe(tc, opt, include, probe_dir);
     failures.sort();
     eprintln!("{}", failure_report(&tc.cxx, &failures));
     let command = tc.compile_command(opt, include, Path::new("UNIT"), Path::new("OBJ"));
