@@ -106,7 +106,7 @@ TEST(ExpandFile, ExpandsMarkedItemsAtEveryDepth) {
   EXPECT_LT(t.find("struct InTrait"), t.find("__InTraitProjection"));
   EXPECT_LT(t.find("__InTraitProjection"), t.find("impl H"));
   // Nothing of the macros' own syntax is left.
-  for (const char* gone : {"# [ vantrel", "# [ pinned_drop", "# [ pin", "__VantrelInternalDerive"})
+  for (const char* gone : {"# vantrel", "# pinned_drop", "# pin", "__VantrelInternalDerive"})
     EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
 }
 
@@ -261,7 +261,7 @@ TEST(ExpandFile, ExpandsItemsUnderCfgAttrWithANote) {
   EXPECT_NE(t.find("Pin < & ' pin mut u8 >"), std::string::npos) << t;
   EXPECT_NE(t.find("# cfg_attr test , derive Debug enum E"), std::string::npos) << t;
   EXPECT_NE(t.find("__drop_inner"), std::string::npos) << t;
-  for (const char* gone : {"cfg_attr ( feature", "cfg_attr ( unix", "# [ pin", "# [ pinned_drop", "# [ vantrel"})
+  for (const char* gone : {"cfg_attr feature", "cfg_attr unix", "# pin", "# pinned_drop", "# vantrel"})
     EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
   // One note per cfg_attr resolved, each under the attribute as written.
   auto note = [](const char* macro, const char* pred, int line, std::string_view attr) {
