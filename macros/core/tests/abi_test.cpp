@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lex/lexer.h"
+#include "lex/source_map.h"
 #include "token/error.h"
 
 namespace vantrel {
@@ -234,6 +236,143 @@ TEST(Abi, UnchangedInputTreesBecomeCopyRecords) {
     const TokenStream back = abi::decode(bytes.data(), bytes.size(), &inputs);
     EXPECT_TRUE(same_tokens(back, c.out)) << back.to_string();
   }
+}
+
+// What the compiler makes of an encoded output without copies: every
+// record decoded, and every text record lexed as source, its tokens at the
+// call site as the compiler gives them. `texts` collects the texts.
+TokenStream read_back(const Bytes& b, std::vector<std::string>* texts) {
+  size_t pos = 0;
+  auto u8 = [&] { return b.at(pos++); };
+  auto u32 = [&] {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(u8()) << (8 * i);
+    return v;
+  };
+  auto text = [&] {
+    const uint32_t n = u32();
+    std::string s(b.begin() + static_cast<std::ptrdiff_t>(pos), b.begin() + static_cast<std::ptrdiff_t>(pos + n));
+    pos += n;
+    return s;
+  };
+  EXPECT_EQ(u32(), abi::kMagic);
+  EXPECT_EQ(u32(), abi::kVersion);
+  const uint32_t count = u32();
+  TokenStream ts;
+  std::vector<std::pair<uint32_t, size_t>> open;  // end record, group index
+  for (uint32_t index = 0; index <= count; ++index) {
+    while (!open.empty() && open.back().first == index) {
+      ts.close_group(open.back().second);
+      open.pop_back();
+    }
+    if (index == count) break;
+    const uint8_t kind = u8();
+    const uint8_t sub = u8();
+    const Span span{u32()};
+    switch (kind) {
+      case 0: ts.ident(text(), span, sub == 1); break;
+      case 1: {
+        const auto c = static_cast<char>(u8());
+        ts.punct(c, sub == 1 ? Spacing::Joint : Spacing::Alone, span);
+        break;
+      }
+      case 2: ts.literal(text(), span); break;
+      case 3: {
+        const Span close{u32()};
+        const uint32_t extent = u32();
+        open.emplace_back(index + 1 + extent, ts.open_group(static_cast<Delimiter>(sub), span, close));
+        break;
+      }
+      case 5: {
+        EXPECT_EQ(sub, 0);
+        EXPECT_EQ(span.id, 0u);
+        const std::string source = text();
+        texts->push_back(source);
+        lex::SourceMap map;
+        auto lexed = lex::lex(source, map);
+        if (!lexed.ok()) {
+          ADD_FAILURE() << "text record does not lex: `" << source << "`";
+          return ts;
+        }
+        TokenStream tokens = std::move(lexed.value());
+        for (Token& t : tokens.tokens_mut()) t.span = t.span_close = Span::call_site();
+        ts.append(tokens);
+        break;
+      }
+      default: ADD_FAILURE() << "unexpected record kind " << int{kind}; return ts;
+    }
+  }
+  EXPECT_EQ(pos, b.size());
+  return ts;
+}
+
+TEST(Abi, CallSiteRunsBecomeTextThatLexesToTheSameTrees) {
+  auto stream = [](const char* source) {
+    lex::SourceMap map;
+    TokenStream ts = std::move(lex::lex(source, map).value());
+    for (Token& t : ts.tokens_mut()) t.span = t.span_close = Span::call_site();
+    return ts;
+  };
+  TokenStream invisible;  // an invisible group stays a group record
+  {
+    invisible.ident("a");
+    size_t g = invisible.open_group(Delimiter::None);
+    invisible.literal("1").punct('+', Spacing::Alone).literal("2");
+    invisible.close_group(g);
+    invisible.ident("b");
+  }
+  TokenStream spanned = stream("let x = y ;");  // `x` at an input span
+  spanned.tokens_mut()[1].span = Span{1};
+  TokenStream trailing_joint;  // joint punctuation before a group
+  trailing_joint.ident("a").punct('=', Spacing::Joint);
+  {
+    size_t g = trailing_joint.open_group(Delimiter::Parenthesis);
+    trailing_joint.ident("b");
+    trailing_joint.close_group(g);
+  }
+  TokenStream comment;  // `/` joint with `/` or `*` would open a comment
+  comment.ident("a").punct('/', Spacing::Joint).punct('/', Spacing::Alone).ident("b");
+  comment.punct('/', Spacing::Joint).punct('*', Spacing::Alone).ident("c");
+  TokenStream shebang;  // `#!` at the start of a text
+  shebang.punct('#', Spacing::Joint).punct('!', Spacing::Alone).ident("x");
+  const struct {
+    const char* name;
+    TokenStream out;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"paths and spacing", stream("::a::b::<T> => ..= x.y -> !"), {":: a :: b ::< T > => ..= x . y -> ! "}},
+      {"groups", stream("f(a, [b; 2], {}) ()"), {"f ( a , [ b ; 2 ] , { } ) ( ) "}},
+      {"literals", stream("\"s\\\"q\" 1u8 2.5 0x1F_u32 1. x"), {"\"s\\\"q\" 1u8 2.5 0x1F_u32 1. x "}},
+      {"a raw identifier", stream("r#type r#match"), {"r#type r#match "}},
+      {"a raw name the compiler refuses",
+       TokenStream().ident("a").ident("self", Span::call_site(), true).ident("b"),
+       {"a ", "b "}},
+      {"lifetimes stay tokens", stream("&'a T"), {"& ", "a T "}},
+      {"negative literals stay tokens", TokenStream().ident("x").literal("-1").ident("y"), {"x ", "y "}},
+      {"character literals stay tokens", stream("x 'c' y"), {"x ", "y "}},
+      {"an invisible group", std::move(invisible), {"a ", "1 + 2 ", "b "}},
+      {"an input span", std::move(spanned), {"let ", "= y ; "}},
+      {"joint punctuation before a group", std::move(trailing_joint), {"a ", "( b ) "}},
+      {"comments", std::move(comment), {"a ", "/ b ", "* c "}},
+      {"a shebang", std::move(shebang), {" #! x "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> texts;
+    const Bytes bytes = abi::encode(c.out, nullptr, 1);
+    expect_identical(read_back(bytes, &texts), c.out);
+    EXPECT_EQ(texts, c.texts);
+  }
+}
+
+TEST(Abi, ShortCallSiteRunsStayTokens) {
+  TokenStream ts;
+  ts.ident("a").ident("b", Span{1}).ident("c").ident("d").ident("e", Span{2}).ident("f").ident("g").ident("h");
+  std::vector<std::string> texts;
+  const Bytes bytes = abi::encode(ts, nullptr, 3);
+  expect_identical(read_back(bytes, &texts), ts);
+  EXPECT_EQ(texts, std::vector<std::string>{"f g h "});
+  EXPECT_EQ(abi::encode(ts, nullptr, 0), abi::encode(ts));
 }
 
 TEST(Abi, RejectsCopiesOfTreesThatAreNotThere) {
