@@ -35,7 +35,6 @@ const KIND_PUNCT: u8 = 1;
 const KIND_LITERAL: u8 = 2;
 const KIND_GROUP: u8 = 3;
 const KIND_COPY: u8 = 4;
-const KIND_TEXT: u8 = 5;
 
 const STATUS_OK: i32 = 0;
 const STATUS_INTERNAL_ERROR: i32 = 1;
@@ -395,43 +394,6 @@ struct Frame {
     span: Span,
     end: usize,
     trees: Vec<TokenTree>,
-    /// The streams before `trees`, when a text record came: the parts of
-    /// the contents in order.
-    streams: Vec<TokenStream>,
-}
-
-impl Frame {
-    fn new(delimiter: Delimiter, span: Span, end: usize) -> Frame {
-        Frame {
-            delimiter,
-            span,
-            end,
-            trees: Vec::new(),
-            streams: Vec::new(),
-        }
-    }
-
-    /// Appends a stream to the contents, after the trees read so far.
-    fn push_stream(&mut self, stream: TokenStream) {
-        if !self.trees.is_empty() {
-            let trees = mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
-        }
-        self.streams.push(stream);
-    }
-
-    /// The contents as one stream: one call to the compiler for the trees,
-    /// and one more to join them to streams before them.
-    fn finish(mut self) -> TokenStream {
-        if self.streams.is_empty() {
-            return self.trees.into_iter().collect();
-        }
-        if !self.trees.is_empty() {
-            let trees = mem::take(&mut self.trees);
-            self.streams.push(trees.into_iter().collect());
-        }
-        self.streams.into_iter().collect()
-    }
 }
 
 /// Decodes the core's output, resolving span indices and copies through
@@ -449,15 +411,19 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
         r.corrupt("unsupported format version");
     }
     let count = r.u32() as usize;
-    let mut stack = vec![Frame::new(Delimiter::None, Span::call_site(), count)];
+    let mut stack = vec![Frame {
+        delimiter: Delimiter::None,
+        span: Span::call_site(),
+        end: count,
+        trees: Vec::new(),
+    }];
     let mut index = 0;
     loop {
         // Close every group whose contents are complete.
         while stack.len() > 1 && stack[stack.len() - 1].end == index {
             let frame = stack.pop().unwrap();
-            let (delimiter, span) = (frame.delimiter, frame.span);
-            let mut group = Group::new(delimiter, frame.finish());
-            group.set_span(span);
+            let mut group = Group::new(frame.delimiter, frame.trees.into_iter().collect());
+            group.set_span(frame.span);
             stack
                 .last_mut()
                 .unwrap()
@@ -538,7 +504,12 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
                 if extent > parent_end - index {
                     r.corrupt("group extent runs past its parent");
                 }
-                stack.push(Frame::new(delimiter, span, index + extent));
+                stack.push(Frame {
+                    delimiter,
+                    span,
+                    end: index + extent,
+                    trees: Vec::new(),
+                });
                 continue;
             }
             KIND_COPY => {
@@ -563,17 +534,6 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
                 }
                 continue;
             }
-            KIND_TEXT => {
-                if sub != 0 || span_index != 0 {
-                    r.corrupt("bad text flags or span");
-                }
-                let text = r.text();
-                match text.parse::<TokenStream>() {
-                    Ok(stream) => stack.last_mut().unwrap().push_stream(stream),
-                    Err(_) => panic!("vantrel: the C++ core produced invalid source text `{text}`"),
-                }
-                continue;
-            }
             _ => r.corrupt("bad token kind"),
         };
         stack.last_mut().unwrap().trees.push(tree);
@@ -581,5 +541,5 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
     if r.pos != bytes.len() {
         r.corrupt("bytes after the last record");
     }
-    stack.pop().unwrap().finish()
+    stack.pop().unwrap().trees.into_iter().collect()
 }

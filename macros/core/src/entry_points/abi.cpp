@@ -22,7 +22,7 @@ static_assert(offsetof(VantrelBuffer, owner) == 2 * sizeof(void*));
 namespace vantrel::abi {
 namespace {
 
-enum : uint8_t { kIdent = 0, kPunct = 1, kLiteral = 2, kGroup = 3, kCopy = 4, kText = 5 };
+enum : uint8_t { kIdent = 0, kPunct = 1, kLiteral = 2, kGroup = 3, kCopy = 4 };
 
 // The characters the compiler accepts as punctuation tokens.
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
@@ -191,138 +191,9 @@ std::vector<const Token*> copies_of(TokenRange tokens, const InputIndex& inputs)
   return copy;
 }
 
-// Whether a literal reads back from source text as the same single token:
-// a string literal, or a number with its suffix (no sign, no exponent sign).
-bool text_literal(std::string_view s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return true;
-  if (s.empty() || s[0] < '0' || s[0] > '9') return false;
-  for (char c : s) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '.';
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// Whether an identifier's text, written as source, reads back as the same
-// identifier: ASCII letters, digits and `_`, not starting with a digit; a raw
-// one must be a name the compiler accepts raw.
-bool text_ident(const Token& t) {
-  std::string_view s = t.text;
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-  for (char c : s) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return false;
-  }
-  return !t.raw || !(s == "_" || s == "self" || s == "Self" || s == "super" || s == "crate");
-}
-
-// For each token, whether its whole tree can go back as source text that
-// the compiler lexes into exactly the same trees: every token at the call
-// site, no invisible group, no lifetime (a `'` the compiler would lex into
-// one lifetime token), no token a lexer reads differently from its text,
-// and every joint punctuation followed by punctuation of the same stream
-// (written without a space, it lexes joint; `/` then `/` or `*` would open
-// a comment). One pass forwards for each token's next sibling and parent,
-// one backwards so that children and next siblings are known first.
-std::vector<bool> text_trees(TokenRange tokens) {
-  const size_t n = tokens.flat_size();
-  const Token* base = tokens.begin();
-  constexpr size_t kNone = static_cast<size_t>(-1);
-  std::vector<size_t> parent(n, kNone);
-  std::vector<size_t> next(n, kNone);
-  {
-    std::vector<size_t> open;  // indices of the open groups, innermost last
-    for (size_t i = 0; i < n; ++i) {
-      while (!open.empty() && open.back() + 1 + base[open.back()].extent == i) open.pop_back();
-      const size_t end = open.empty() ? n : open.back() + 1 + base[open.back()].extent;
-      const size_t after = i + 1 + (base[i].is_group() ? base[i].extent : 0);
-      if (after < end) next[i] = after;
-      if (!open.empty()) parent[i] = open.back();
-      if (base[i].is_group()) open.push_back(i);
-    }
-  }
-  std::vector<bool> ok(n, false);
-  std::vector<bool> bad_child(n, false);
-  for (size_t i = n; i-- > 0;) {
-    const Token& t = base[i];
-    bool good = t.span == Span::call_site();
-    if (good) {
-      switch (t.kind) {
-        case TokenKind::Ident: good = text_ident(t); break;
-        case TokenKind::Literal: good = text_literal(t.text); break;
-        case TokenKind::Punct: {
-          const char c = t.text.empty() ? '\'' : t.text[0];
-          good = c != '\'';
-          if (good && t.spacing == Spacing::Joint) {
-            const size_t j = next[i];
-            good = j != kNone && ok[j] && base[j].kind == TokenKind::Punct &&
-                   !(c == '/' && (base[j].text[0] == '/' || base[j].text[0] == '*'));
-          }
-          break;
-        }
-        case TokenKind::Group:
-          good = t.delim != Delimiter::None && t.span_close == Span::call_site() && !bad_child[i];
-          break;
-      }
-    }
-    ok[i] = good;
-    if (!good && parent[i] != kNone) bad_child[parent[i]] = true;
-  }
-  return ok;
-}
-
-// Writes the trees in [p, end) as source text: a space after every token
-// but joint punctuation, and after each delimiter, so that the lexer gives
-// every token the spacing it has here. A leading `#` gets a space before
-// it, or `#!` at the start would read as a shebang line.
-void put_source(std::vector<uint8_t>& out, const Token* p, const Token* end) {
-  const size_t len_at = out.size();
-  put_u32(out, 0);  // length, patched below
-  const size_t start = out.size();
-  if (p != end && p->kind == TokenKind::Punct && p->text[0] == '#') out.push_back(' ');
-  // The open groups, innermost last: where each ends and its closing
-  // character.
-  std::vector<std::pair<const Token*, char>> open;
-  auto put = [&out](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
-  auto close = [&] {
-    out.push_back(static_cast<uint8_t>(open.back().second));
-    out.push_back(' ');
-    open.pop_back();
-  };
-  for (; p != end; ++p) {
-    while (!open.empty() && open.back().first == p) close();
-    const Token& t = *p;
-    switch (t.kind) {
-      case TokenKind::Ident:
-        if (t.raw) put("r#");
-        put(t.text);
-        out.push_back(' ');
-        break;
-      case TokenKind::Literal:
-        put(t.text);
-        out.push_back(' ');
-        break;
-      case TokenKind::Punct:
-        out.push_back(static_cast<uint8_t>(t.text[0]));
-        if (t.spacing == Spacing::Alone) out.push_back(' ');
-        break;
-      case TokenKind::Group: {
-        const DelimiterChars d = delimiter_chars(t.delim);
-        out.push_back(static_cast<uint8_t>(d.open));
-        out.push_back(' ');
-        open.emplace_back(p + 1 + t.extent, d.close);
-        break;
-      }
-    }
-  }
-  while (!open.empty()) close();
-  const size_t len = out.size() - start;
-  if (len > std::numeric_limits<uint32_t>::max()) internal_error("token text too long to encode");
-  patch_u32(out, len_at, static_cast<uint32_t>(len));
-}
-
 }  // namespace
 
-std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs, size_t text_runs) {
+std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs) {
   if (tokens.flat_size() > std::numeric_limits<uint32_t>::max()) internal_error("token stream too long to encode");
   std::vector<uint8_t> out;
   out.reserve(kHeaderSize + tokens.flat_size() * 12);
@@ -354,7 +225,6 @@ std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs, size_t 
   }
   const std::vector<const Token*> copy = inputs ? copies_of(tokens, *inputs) : std::vector<const Token*>();
   auto copy_of = [&](const Token* p) { return copy.empty() ? nullptr : copy[static_cast<size_t>(p - tokens.begin())]; };
-  const std::vector<bool> text = text_runs > 0 ? text_trees(tokens) : std::vector<bool>();
   const Token* p = tokens.begin();
   for (;;) {
     while (!open.empty() && open.back().end == p) {
@@ -382,18 +252,6 @@ std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs, size_t 
       put_u32(out, count);
       p = next_out;
       continue;
-    }
-    if (!text.empty() && text[static_cast<size_t>(p - tokens.begin())]) {
-      const Token* q = p;
-      while (q != limit && text[static_cast<size_t>(q - tokens.begin())]) q = TokenRange::next_tree(q);
-      if (static_cast<size_t>(q - p) >= text_runs) {
-        out.push_back(kText);
-        out.push_back(0);
-        put_u32(out, Span::call_site().id);
-        put_source(out, p, q);
-        p = q;
-        continue;
-      }
     }
     const Token& t = *p;
     switch (t.kind) {

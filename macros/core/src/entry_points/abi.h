@@ -11,11 +11,10 @@
 //   header  u32 magic    "VNTR" (the bytes 56 4E 54 52)
 //           u32 version  2
 //           u32 count    number of records that follow
-//   record  u8  kind     0 ident, 1 punct, 2 literal, 3 group, 4 copy,
-//                        5 text
+//   record  u8  kind     0 ident, 1 punct, 2 literal, 3 group, 4 copy
 //           u8  sub      ident: 1 if raw (`r#name`), else 0
 //                        punct: 0 alone, 1 joint
-//                        literal, copy, text: 0
+//                        literal, copy: 0
 //                        group: 0 parenthesis, 1 brace, 2 bracket, 3 none
 //           u32 span     index into the span table of the Rust side;
 //                        0 is the call site; a group's is the span of its
@@ -32,10 +31,6 @@
 //                      tree whose span (opening span for a group) is
 //                      `span` and the count - 1 trees that follow it in its
 //                      stream
-//             text     u32 len, len bytes of UTF-8: Rust source text of
-//                      consecutive trees, all at the call site (`span` is
-//                      0), written so that lexing it gives the same tokens,
-//                      spacing and delimiters
 //
 // Records are in depth-first order: a group's record is followed by the
 // records of its contents, as in the core's flat TokenStream. The span table
@@ -51,13 +46,6 @@
 // changed contents), or the opening span itself when the record names no
 // input group or gives the call site as its closing span (both delimiters
 // exactly at that span: the compile-error form of an error at a group).
-//
-// Text records occur only in the core's output. The Rust side hands each
-// text to the compiler to lex in one call (its tokens get the call-site
-// span) instead of building its trees one by one. A text holds no lifetime,
-// invisible group, negative or character literal, identifier outside ASCII
-// or raw name the compiler refuses, and no joint punctuation without
-// punctuation after it: what lexing would give differently.
 //
 // Copy records occur only in the core's output: each tree of the output that
 // is exactly an input tree (same tokens, spacing and spans, at every depth)
@@ -143,17 +131,14 @@ class InputIndex {
   std::vector<Entry> entries_;  // sorted by span
 };
 
-// Encodes a stream in the buffer format. With `text_runs` > 0, every run of
-// at least that many tokens of consecutive trees that source text gives
-// back exactly (every token at the call site; see `text` records) becomes
-// one text record. With `inputs`, every run of trees
+// Encodes a stream in the buffer format. With `inputs`, every run of trees
 // that are exact copies of consecutive input trees (kinds, texts, spacing,
 // delimiters and spans at every depth; a group's closing span may also be
 // its opening one, for a group the core rebuilt at one span) becomes one
 // copy record.
 // Throws InternalError when the stream is malformed (extents that do not
 // nest, a punct that is not one character, text too long for a u32 length).
-std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs = nullptr, size_t text_runs = 0);
+std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs = nullptr);
 
 // Decodes a buffer. Copy records are resolved through `inputs` (a buffer
 // with copy records and no inputs is corrupt). Throws InternalError on any
