@@ -261,7 +261,7 @@ void ReplaceReceiver::schedule_children(NodeId id) {
 // scheduled earlier, exactly as nested calls would run them.
 void ReplaceReceiver::drain() {
   for (;;) {
-    for (auto it = scheduled_.rbegin(); it != scheduled_.rend(); ++it) stack_.push_back(*it);
+    stack_.insert(stack_.end(), scheduled_.rbegin(), scheduled_.rend());
     scheduled_.clear();
     if (stack_.empty()) return;
     const Task task = stack_.back();
