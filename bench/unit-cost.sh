@@ -22,8 +22,9 @@ trap 'rm -rf "$WORK"' EXIT
 export WORK RUNS SRC="$PWD"
 
 # The proc macro's units: every `.cpp` but the parts its build leaves out
-# (`TOOL_ONLY` of macros/core_build.rs, directories or files).
-mapfile -t tool_only < <(sed -n '/^const TOOL_ONLY/,/^];/p' ../../core_build.rs | grep -oE '"[^"]+"' | tr -d '"')
+# (`TOOL_ONLY` and `TESTS_ONLY` of macros/core_build.rs, directories or
+# files).
+mapfile -t tool_only < <(sed -n '/^const \(TOOL\|TESTS\)_ONLY/,/];/p' ../../core_build.rs | grep -oE '"[^"]+"' | tr -d '"')
 mapfile -t units < <(find . -name '*.cpp' | sed 's|^\./||' | sort | while read -r u; do
   for t in "${tool_only[@]}"; do [[ "$u" == "$t" || "$u" == "$t"/* ]] && continue 2; done
   echo "$u"

@@ -484,12 +484,15 @@ fn normalized(path: &Path) -> PathBuf {
 
 /// Parts of the core (paths relative to its `src` directory) that the proc
 /// macro does not run: the lexer and the file-expansion tool (the proc macro
-/// receives its tokens from the compiler), and the syntax tree of values
-/// with the expansions written on it, which only the tools and tests run
-/// (the proc macro expands on the flat tree). Its build leaves them out.
-const TOOL_ONLY: &[&str] = &[
+/// receives its tokens from the compiler). Its build leaves them out.
+const TOOL_ONLY: &[&str] = &["lex", "tools"];
+
+/// Parts of the core that neither crate runs: the syntax tree of values with
+/// the expansions written on it, which the C++ tests keep as the reference
+/// the flat tree and its expansions are checked against. Both builds leave
+/// them out.
+const TESTS_ONLY: &[&str] = &[
     "flat/record.cpp",
-    "lex",
     "pinned_drop",
     "syntax/attr.cpp",
     "syntax/expr.cpp",
@@ -507,7 +510,6 @@ const TOOL_ONLY: &[&str] = &[
     "syntax/ty.cpp",
     "syntax/ty_nodes.cpp",
     "syntax/vis.cpp",
-    "tools",
     "utils/attrs.cpp",
     "utils/lifetimes.cpp",
     "utils/replace_receiver.cpp",
@@ -518,8 +520,9 @@ const TOOL_ONLY: &[&str] = &[
     "vantrel/vantrel.cpp",
 ];
 
-/// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
-/// `TOOL_ONLY` parts when building the proc-macro crate).
+/// Appends every `.cpp`, `.h` and `.def` file below `dir`, without the
+/// `TESTS_ONLY` parts, and without the `TOOL_ONLY` parts when building the
+/// proc-macro crate.
 fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
     let root = dir.to_path_buf();
     let macro_crate = env::var("CARGO_PKG_NAME").map_or(false, |n| n == "vantrel-macros");
@@ -531,11 +534,11 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
             let path = entry
                 .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
                 .path();
-            if macro_crate
-                && path.strip_prefix(&root).map_or(false, |rel| {
-                    TOOL_ONLY.iter().any(|skip| rel == Path::new(skip))
-                })
-            {
+            let left_out = |list: &[&str]| {
+                path.strip_prefix(&root)
+                    .map_or(false, |rel| list.iter().any(|skip| rel == Path::new(skip)))
+            };
+            if left_out(TESTS_ONLY) || (macro_crate && left_out(TOOL_ONLY)) {
                 continue;
             }
             if path.is_dir() {
