@@ -21,10 +21,11 @@ namespace derive_out {
 // block holding the runtime alias, `inner` and the Unpin and Drop items,
 // which are written into it.
 TokenStream into_tokens(GenerateTokens generate, const DeriveContext& cx) {
-  // The block's own tokens, and room for the Unpin and Drop items: a few
-  // dozen tokens of their own, the generics and where clauses each repeats
-  // and the pinned fields' types.
-  constexpr size_t kBlockTokens = 64;
+  // The lint allowances and the block's own tokens (109), and room for the
+  // Unpin and Drop items: a few dozen tokens of their own, the generics and
+  // where clauses each repeats and the pinned fields' types. Short room
+  // would double the output's buffer.
+  constexpr size_t kBlockTokens = 128;
   constexpr size_t kItemsTokens = 160;
   const GenericsTokens& item = cx.item_printed;
   const GenericsTokens& proj = cx.proj_printed;
