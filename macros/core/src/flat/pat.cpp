@@ -95,7 +95,7 @@ bool peek_vert(const ParseStream& ps) { return ps.peek_punct("|") && !ps.peek_pu
 bool peek_range_op(const ParseStream& ps) { return ps.peek_punct(".."); }
 
 bool is_path_keyword(const Token& tok) {
-  return tok.text == "self" || tok.text == "Self" || tok.text == "super" || tok.text == "crate";
+  return tok.text == known_text(known::kSelfValue) || tok.text == known_text(known::kSelfType) || tok.text == known_text(known::kSuper) || tok.text == known_text(known::kCrate);
 }
 
 // What may bound a range pattern: a literal, `-` literal, a path, `const {}`.
@@ -105,8 +105,8 @@ bool peek_range_bound(const ParseStream& ps) {
   if (tok->is_literal()) return true;
   if (tok->is_ident()) {
     if (tok->raw) return true;
-    if (tok->text == "true" || tok->text == "false") return true;
-    if (tok->text == "const") return ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace);
+    if (tok->text == known_text(known::kTrue) || tok->text == known_text(known::kFalse)) return true;
+    if (tok->text == known_text(known::kConst)) return ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace);
     return is_path_keyword(*tok) || !syntax::is_keyword(tok->text) || syntax::is_edition_keyword(tok->text);
   }
   if (ps.peek_punct("-")) return ps.peek_token(1) && ps.peek_token(1)->is_literal();
@@ -431,19 +431,19 @@ Status punct_pat(ParseStream& ps, Tree& t, const Token& tok, Cx& cx) {
 
 Status ident_led_pat(ParseStream& ps, Tree& t, const Token& tok, Cx& cx) {
   if (tok.raw) return path_pat(ps, t, cx);
-  if (tok.text == "_") {
+  if (tok.text.id() == '_') {
     const Open o = open_here(t, ps);
     VT_CHECK(ps.parse_any_ident());
     t.close(o, Kind::PatWild, ps);
     return {};
   }
-  if (tok.text == "ref" || tok.text == "mut") return ident_pat(ps, t, cx);
-  if (tok.text == "true" || tok.text == "false") return literal_pat(ps, t, cx);
-  if (tok.text == "box") return box_pat(ps, t, cx);
-  if (tok.text == "const" && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
+  if (tok.text == known_text(known::kRef) || tok.text == known_text(known::kMut)) return ident_pat(ps, t, cx);
+  if (tok.text == known_text(known::kTrue) || tok.text == known_text(known::kFalse)) return literal_pat(ps, t, cx);
+  if (tok.text == known_text(known::kBox)) return box_pat(ps, t, cx);
+  if (tok.text == known_text(known::kConst) && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
     return const_pat(ps, t, cx);
   }
-  if (tok.text == "self" && !ps.peek_punct_at(1, ':')) return ident_pat(ps, t, cx);
+  if (tok.text == known_text(known::kSelfValue) && !ps.peek_punct_at(1, ':')) return ident_pat(ps, t, cx);
   if (syntax::is_keyword(tok.text) && !is_path_keyword(tok) && !syntax::is_edition_keyword(tok.text)) {
     return not_a_pattern(ps);
   }

@@ -119,8 +119,8 @@ bool peek_expr_not_item(const ParseStream& ps) {
 
 bool macro_path_word(const Token* tok) {
   if (!tok || !tok->is_ident()) return false;
-  return tok->raw || !syntax::is_keyword(tok->text) || tok->text == "self" || tok->text == "super" ||
-         tok->text == "crate" || syntax::is_edition_keyword(tok->text);
+  return tok->raw || !syntax::is_keyword(tok->text) || tok->text == known_text(known::kSelfValue) || tok->text == known_text(known::kSuper) ||
+         tok->text == known_text(known::kCrate) || syntax::is_edition_keyword(tok->text);
 }
 
 // `path!` (not `path !=`) at a statement start: the number of tokens of

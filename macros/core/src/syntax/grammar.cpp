@@ -37,11 +37,11 @@ bool peek_fn_qualifiers(const ParseStream& ps) {
 }
 
 bool peek_item(const ParseStream& ps) {
-  auto kw = [&](size_t at, std::string_view w) { return ps.peek_keyword_at(at, w); };
+  auto kw = [&](size_t at, const TextRef& w) { return ps.peek_keyword_at(at, w); };
   // An identifier that is not a keyword (or `_`), `n` tokens ahead.
   auto name_at = [&](size_t at) {
     const Token* t = ps.peek_token(at);
-    return t && t->is_ident() && (t->raw || !is_keyword(t->text) || is_edition_keyword(t->text) || t->text == "_");
+    return t && t->is_ident() && (t->raw || !is_keyword(t->text) || is_edition_keyword(t->text) || t->text.id() == '_');
   };
   if (kw(0, "pub") || kw(0, "extern") || peek_fn_qualifiers(ps)) return true;
   if (kw(0, "default")) return kw(1, "impl") || kw(1, "unsafe") || kw(1, "fn") || kw(1, "async") || kw(1, "const");

@@ -26,13 +26,6 @@ std::string_view delimiter_name(Delimiter d) {
   return "invisible group";
 }
 
-const Token* ParseStream::enter_invisible(const Token* p) const {
-  // The contents of a group directly follow it, and an empty group's next
-  // sibling does too, so entering and skipping are the same step.
-  while (p != end_ && p->is_group(Delimiter::None)) ++p;
-  return p;
-}
-
 Span ParseStream::span() const {
   const Token* p = enter_invisible(pos_);
   return p == end_ ? scope_ : p->span;
@@ -44,68 +37,9 @@ const Token* ParseStream::peek_token(size_t n) const {
   return p == end_ ? nullptr : p;
 }
 
-bool ParseStream::peek_ident() const {
-  const Token* p = peek_token();
-  return p && p->is_ident();
-}
-
 bool ParseStream::peek_ident_not_keyword() const {
   const Token* p = peek_token();
   return p && p->is_ident() && (p->raw || !is_keyword(p->text) || is_edition_keyword(p->text));
-}
-
-bool ParseStream::peek_keyword(const TextRef& kw) const {
-  const Token* p = peek_token();
-  return p && p->is_ident(kw);
-}
-
-bool ParseStream::peek_punct(std::string_view op) const {
-  const Token* p = enter_invisible(pos_);
-  for (size_t i = 0; i < op.size(); ++i, ++p) {
-    if (p == end_ || !p->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
-  }
-  return true;
-}
-
-bool ParseStream::peek_lifetime() const {
-  const Token* p = enter_invisible(pos_);
-  return p != end_ && p->is_punct('\'') && p->spacing == Spacing::Joint && p + 1 != end_ && p[1].is_ident();
-}
-
-bool ParseStream::peek_literal() const {
-  const Token* p = peek_token();
-  return p && p->is_literal();
-}
-
-bool ParseStream::peek_group(Delimiter d) const {
-  const Token* p = d == Delimiter::None ? cursor() : peek_token();
-  return p && p->is_group(d);
-}
-
-bool ParseStream::peek_keyword_at(size_t n, const TextRef& kw) const {
-  const Token* p = peek_token(n);
-  return p && p->is_ident(kw);
-}
-
-bool ParseStream::peek_punct_at(size_t n, char c) const {
-  const Token* p = peek_token(n);
-  return p && p->is_punct(c);
-}
-
-bool ParseStream::peek_punct_at(size_t n, std::string_view op) const {
-  const Token* p = peek_token(n);
-  if (!p) return false;
-  for (size_t i = 0; i < op.size(); ++i, ++p) {
-    if (p == end_ || !p->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
-  }
-  return true;
-}
-
-bool ParseStream::peek_ident_at(size_t n) const {
-  const Token* p = peek_token(n);
-  return p && p->is_ident();
 }
 
 Result<Ident> ParseStream::parse_ident() {
