@@ -70,6 +70,8 @@ class [[nodiscard]] Result {
   Result(Error error) : ok_(false) {
     ::new (static_cast<void*>(&error_)) Error(std::move(error));
   }  // NOLINT(google-explicit-constructor)
+  // A failed Status: its error.
+  Result(Result<void>&& failed);  // NOLINT(google-explicit-constructor)
   Result(const Result& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(o.value_);
@@ -140,22 +142,56 @@ class [[nodiscard]] Result {
   bool ok_;
 };
 
+// Success or an Error. Success is the common case of every parse step, so
+// it is one null pointer: making, passing on and dropping it costs no
+// string and no call; the error lives on the heap.
 template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : err_(std::move(error)), failed_(true) {}  // NOLINT(google-explicit-constructor)
-  bool ok() const { return !failed_; }
+  Result(Error error) : err_(new Error(std::move(error))) {}  // NOLINT(google-explicit-constructor)
+  Result(const Result& o) : err_(o.err_ ? new Error(*o.err_) : nullptr) {}
+  Result(Result&& o) noexcept : err_(o.err_) { o.err_ = nullptr; }
+  Result& operator=(const Result& o) {
+    if (this != &o) *this = Result(o);
+    return *this;
+  }
+  Result& operator=(Result&& o) noexcept {
+    std::swap(err_, o.err_);
+    return *this;
+  }
+  ~Result() {
+    if (err_) drop(err_);
+  }
+  bool ok() const { return err_ == nullptr; }
   explicit operator bool() const { return ok(); }
-  const Error& error() const& { return err_; }
-  Error&& error() && { return std::move(err_); }
+  // The error; an empty one for a success.
+  const Error& error() const& { return err_ ? *err_ : none(); }
+  Error&& error() && {
+    if (!err_) err_ = new Error();
+    return std::move(*err_);
+  }
 
  private:
-  Error err_;
-  bool failed_ = false;
+  static void drop(Error* e);
+  static const Error& none();
+  Error* err_ = nullptr;
 };
 
 using Status = Result<void>;
+
+template <class T>
+Result<T>::Result(Result<void>&& failed) : ok_(false) {
+  ::new (static_cast<void*>(&error_)) Error(std::move(failed).error());
+}
+
+// What VT_CHECK returns from a failed step: a Status as it is (no copy of
+// its error), the error of any other Result.
+inline Status&& failed_step(Status&& s) { return std::move(s); }
+template <class T>
+Error&& failed_step(Result<T>&& r) {
+  return std::move(r).error();
+}
 
 }  // namespace vantrel
 
@@ -168,8 +204,8 @@ using Status = Result<void>;
   if (!VT_CONCAT(vt_try_, __LINE__).ok()) return std::move(VT_CONCAT(vt_try_, __LINE__)).error(); \
   auto var = std::move(VT_CONCAT(vt_try_, __LINE__)).value()
 // For Status-valued expressions.
-#define VT_CHECK(expr)                                        \
-  do {                                                        \
-    auto vt_check_ = (expr);                                  \
-    if (!vt_check_.ok()) return std::move(vt_check_).error(); \
+#define VT_CHECK(expr)                                                     \
+  do {                                                                     \
+    auto vt_check_ = (expr);                                               \
+    if (!vt_check_.ok()) return ::vantrel::failed_step(std::move(vt_check_)); \
   } while (0)
