@@ -31,12 +31,6 @@ Span ParseStream::span() const {
   return p == end_ ? scope_ : p->span;
 }
 
-const Token* ParseStream::peek_token(size_t n) const {
-  const Token* p = enter_invisible(pos_);
-  for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
-  return p == end_ ? nullptr : p;
-}
-
 bool ParseStream::peek_ident_not_keyword() const {
   const Token* p = peek_token();
   return p && p->is_ident() && (p->raw || !is_keyword(p->text) || is_edition_keyword(p->text));
@@ -69,11 +63,15 @@ Result<Span> ParseStream::parse_keyword(const TextRef& kw) {
     pos_ = p + 1;
     return p->span;
   }
-  return expected("`" + std::string(kw.view()) + "`");
+  return keyword_error(kw);
 }
 
+Error ParseStream::keyword_error(const TextRef& kw) const { return expected("`" + std::string(kw.view()) + "`"); }
+
+Error ParseStream::punct_error(std::string_view op) const { return error_plain("expected `" + std::string(op) + "`"); }
+
 Result<Punct> ParseStream::parse_punct(std::string_view op) {
-  if (!peek_punct(op)) return error_plain("expected `" + std::string(op) + "`");
+  if (!peek_punct(op)) return punct_error(op);
   const Token* p = enter_invisible(pos_);
   Punct out;
   for (size_t i = 0; i < op.size() && i < out.spans.size(); ++i) out.spans[i] = p[i].span;

@@ -93,7 +93,11 @@ class ParseStream {
     const Token* p = enter_invisible(pos_);
     return p == end_ ? nullptr : p;
   }
-  const Token* peek_token(size_t n) const;
+  VANTREL_ALWAYS_INLINE const Token* peek_token(size_t n) const {
+    const Token* p = enter_invisible(pos_);
+    for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
+    return p == end_ ? nullptr : p;
+  }
 
   // ---- look-ahead (never fails, never moves) ----
   // The hot ones are defined here so that they inline into the parsers.
@@ -151,6 +155,20 @@ class ParseStream {
   Result<Span> parse_keyword(const TextRef& kw);
   // Punctuation `op`: "expected `op`".
   Result<Punct> parse_punct(std::string_view op);
+  // The same as parse_keyword and parse_punct, for a caller that needs
+  // only whether they matched: inline, and nothing built on success.
+  VANTREL_ALWAYS_INLINE Status expect_keyword(const TextRef& kw) {
+    const Token* p = enter_invisible(pos_);
+    if (p == end_ || !is_word(*p, kw)) return keyword_error(kw);
+    pos_ = p + 1;
+    return {};
+  }
+  VANTREL_ALWAYS_INLINE Status expect_punct(std::string_view op) {
+    const Token* p = enter_invisible(pos_);
+    if (!punct_at(p, op)) return punct_error(op);
+    pos_ = p + op.size();
+    return {};
+  }
   Result<Lifetime> parse_lifetime();  // "expected lifetime"
   Result<Token> parse_literal();      // "expected literal"
   // A group's contents: "expected parentheses" / "expected curly braces" /
@@ -197,6 +215,9 @@ class ParseStream {
     while (p != end_ && p->is_group(Delimiter::None)) ++p;
     return p;
   }
+  // The errors of parse_keyword and parse_punct.
+  Error keyword_error(const TextRef& kw) const;
+  Error punct_error(std::string_view op) const;
   // Whether punctuation `op` starts at `p` (see peek_punct).
   VANTREL_ALWAYS_INLINE bool punct_at(const Token* p, std::string_view op) const {
     const size_t n = op.size();

@@ -204,8 +204,8 @@ Error&& failed_step(Result<T>&& r) {
   if (!VT_CONCAT(vt_try_, __LINE__).ok()) return std::move(VT_CONCAT(vt_try_, __LINE__)).error(); \
   auto var = std::move(VT_CONCAT(vt_try_, __LINE__)).value()
 // For Status-valued expressions.
-#define VT_CHECK(expr)                                                     \
-  do {                                                                     \
-    auto vt_check_ = (expr);                                               \
+#define VT_CHECK(expr)                                                        \
+  do {                                                                        \
+    auto vt_check_ = (expr);                                                  \
     if (!vt_check_.ok()) return ::vantrel::failed_step(std::move(vt_check_)); \
   } while (0)
