@@ -90,6 +90,8 @@ class Tree {
   const Token* base() const { return base_; }
   // Room for `n` nodes in all.
   void reserve(size_t n);
+  // Nodes there is room for.
+  size_t capacity() const { return cap_; }
 
   // ---- building ----
   // Opens a node at the parse position.
