@@ -186,7 +186,7 @@ Status binops(ParseStream& ps, Tree& t, uint32_t dl, bool allow_struct, Prec bas
   for (;;) {
     // Only punctuation and `as` continue an expression.
     const Token* next = ps.peek_token();
-    if (!next || !(next->is_punct() || next->is_ident("as"))) break;
+    if (!next || !(next->is_punct() || syntax::is_word(*next, "as"))) break;
     const Span at = next->span;
     const NodeId lhs = t.last();
     const Open o = t.open_at(lhs);
@@ -308,7 +308,7 @@ Status unary_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx, const Ope
   const bool has_attrs = ps.rest().begin() != outer.begin;
   const uint32_t da = has_attrs ? measure(t, outer.mark, t.mark()) : 0;
   const Token* first = ps.peek_token();
-  if (first && !first->is_punct() && !first->is_ident("box")) {
+  if (first && !first->is_punct() && !syntax::is_word(*first, "box")) {
     // The common case: an operand without prefix operators.
     VT_CHECK(atom_expr(ps, t, allow_struct, cx));
     VT_CHECK(postfix_loop(ps, t, cx.depth, cx));
@@ -486,7 +486,8 @@ bool peek_expr_start(const ParseStream& ps) {
   switch (t->kind) {
     case TokenKind::Literal:
     case TokenKind::Group: return true;
-    case TokenKind::Ident: return t->raw || (!t->is_ident("as") && !t->is_ident("else") && !t->is_ident("in"));
+    case TokenKind::Ident:
+      return t->raw || (!syntax::is_word(*t, "as") && !syntax::is_word(*t, "else") && !syntax::is_word(*t, "in"));
     case TokenKind::Punct: break;
   }
   switch (t->punct_char()) {

@@ -369,9 +369,9 @@ Status macro_after_path(ParseStream& ps, Tree& t, const Open& o) {
 
 // An identifier the paths family takes as a segment without complaint.
 bool plain_segment(const Token& tok) {
-  return tok.is_ident() &&
-         (tok.raw || !syntax::is_keyword(tok.text) || syntax::is_edition_keyword(tok.text) || tok.is_ident("self") ||
-          tok.is_ident("Self") || tok.is_ident("super") || tok.is_ident("crate"));
+  return tok.is_ident() && (tok.raw || !syntax::is_keyword(tok.text) || syntax::is_edition_keyword(tok.text) ||
+                            syntax::is_word(tok, "self") || syntax::is_word(tok, "Self") ||
+                            syntax::is_word(tok, "super") || syntax::is_word(tok, "crate"));
 }
 
 bool colon2_at(const Token* p, const Token* end) {
@@ -522,22 +522,22 @@ Status try_macro(ParseStream& ps, Tree& t) {
 
 // Expressions a keyword starts, other than control flow.
 Status keyword_atom(ParseStream& ps, Tree& t, const Token* tok, bool allow_struct, Cx& cx) {
-  if (tok->is_ident("unsafe")) return keyword_block(ps, t, "unsafe", Kind::ExprUnsafe, cx);
-  if (tok->is_ident("const") && next_is_brace(ps, 1)) return keyword_block(ps, t, "const", Kind::ExprConst, cx);
-  if (tok->is_ident("try") && ps.peek_punct_at(1, '!')) return try_macro(ps, t);
-  if (tok->is_ident("try") && next_is_brace(ps, 1)) return keyword_block(ps, t, "try", Kind::ExprTryBlock, cx);
-  if (tok->is_ident("async")) return async_expr(ps, t, allow_struct, cx);
-  if (tok->is_ident("move") || tok->is_ident("static") || tok->is_ident("const")) {
+  if (syntax::is_word(*tok, "unsafe")) return keyword_block(ps, t, "unsafe", Kind::ExprUnsafe, cx);
+  if (syntax::is_word(*tok, "const") && next_is_brace(ps, 1)) return keyword_block(ps, t, "const", Kind::ExprConst, cx);
+  if (syntax::is_word(*tok, "try") && ps.peek_punct_at(1, '!')) return try_macro(ps, t);
+  if (syntax::is_word(*tok, "try") && next_is_brace(ps, 1)) return keyword_block(ps, t, "try", Kind::ExprTryBlock, cx);
+  if (syntax::is_word(*tok, "async")) return async_expr(ps, t, allow_struct, cx);
+  if (syntax::is_word(*tok, "move") || syntax::is_word(*tok, "static") || syntax::is_word(*tok, "const")) {
     return closure_expr(ps, t, allow_struct, cx);
   }
-  if (tok->is_ident("break")) return jump(ps, t, allow_struct, Kind::ExprBreak, cx);
-  if (tok->is_ident("continue")) return jump(ps, t, allow_struct, Kind::ExprContinue, cx);
-  if (tok->is_ident("return")) return jump(ps, t, allow_struct, Kind::ExprReturn, cx);
-  if (tok->is_ident("yield")) return jump(ps, t, allow_struct, Kind::ExprYield, cx);
-  if (tok->is_ident("become")) return become(ps, t, allow_struct, cx);
-  if (tok->is_ident("_")) return one_token(ps, t, Kind::ExprInfer);
-  if (tok->is_ident("self") || tok->is_ident("Self") || tok->is_ident("super") || tok->is_ident("crate") ||
-      syntax::is_edition_keyword(tok->text)) {
+  if (syntax::is_word(*tok, "break")) return jump(ps, t, allow_struct, Kind::ExprBreak, cx);
+  if (syntax::is_word(*tok, "continue")) return jump(ps, t, allow_struct, Kind::ExprContinue, cx);
+  if (syntax::is_word(*tok, "return")) return jump(ps, t, allow_struct, Kind::ExprReturn, cx);
+  if (syntax::is_word(*tok, "yield")) return jump(ps, t, allow_struct, Kind::ExprYield, cx);
+  if (syntax::is_word(*tok, "become")) return become(ps, t, allow_struct, cx);
+  if (syntax::is_word(*tok, "_")) return one_token(ps, t, Kind::ExprInfer);
+  if (syntax::is_word(*tok, "self") || syntax::is_word(*tok, "Self") || syntax::is_word(*tok, "super") ||
+      syntax::is_word(*tok, "crate") || syntax::is_edition_keyword(tok->text)) {
     return path_expr(ps, t, allow_struct, cx);
   }
   return ps.expected("an expression");
@@ -562,15 +562,15 @@ Status atom_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
     case TokenKind::Ident: break;
   }
   if (tok->raw || !syntax::is_keyword(tok->text)) return path_expr(ps, t, allow_struct, cx);
-  if (tok->is_ident("true") || tok->is_ident("false")) return one_token(ps, t, Kind::ExprLit);
-  if (tok->is_ident("if")) return if_expr(ps, t, cx);
-  if (tok->is_ident("match")) return match_expr(ps, t, cx);
-  if (tok->is_ident("loop") || tok->is_ident("while")) return loop_or_block(ps, t, t.open(ps), cx);
-  if (tok->is_ident("for")) {
+  if (syntax::is_word(*tok, "true") || syntax::is_word(*tok, "false")) return one_token(ps, t, Kind::ExprLit);
+  if (syntax::is_word(*tok, "if")) return if_expr(ps, t, cx);
+  if (syntax::is_word(*tok, "match")) return match_expr(ps, t, cx);
+  if (syntax::is_word(*tok, "loop") || syntax::is_word(*tok, "while")) return loop_or_block(ps, t, t.open(ps), cx);
+  if (syntax::is_word(*tok, "for")) {
     if (ps.peek_punct_at(1, '<')) return closure_expr(ps, t, allow_struct, cx);
     return loop_or_block(ps, t, t.open(ps), cx);
   }
-  if (tok->is_ident("let")) return let_expr(ps, t, allow_struct, cx);
+  if (syntax::is_word(*tok, "let")) return let_expr(ps, t, allow_struct, cx);
   return keyword_atom(ps, t, tok, allow_struct, cx);
 }
 

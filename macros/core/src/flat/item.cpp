@@ -153,7 +153,7 @@ bool peek_impl_generics(const ParseStream& ps) {
   if (!ps.peek_punct("<")) return false;
   const Token* t1 = ps.peek_token(1);
   if (!t1) return false;
-  if (t1->is_punct('>') || t1->is_punct('#') || t1->is_ident("const")) return true;
+  if (t1->is_punct('>') || t1->is_punct('#') || syntax::is_word(*t1, "const")) return true;
   size_t next = 2;
   if (t1->is_punct('\'')) {
     next = 3;

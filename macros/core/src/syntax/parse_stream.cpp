@@ -26,6 +26,26 @@ std::string_view delimiter_name(Delimiter d) {
   return "invisible group";
 }
 
+const Token* ParseStream::peek_token(size_t n) const {
+  const Token* p = enter_invisible(pos_);
+  for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
+  return p == end_ ? nullptr : p;
+}
+
+Status ParseStream::expect_keyword(const TextRef& kw) {
+  const Token* p = enter_invisible(pos_);
+  if (p == end_ || !is_word(*p, kw)) return keyword_error(kw);
+  pos_ = p + 1;
+  return {};
+}
+
+Status ParseStream::expect_punct(std::string_view op) {
+  const Token* p = enter_invisible(pos_);
+  if (!punct_at(p, op)) return punct_error(op);
+  pos_ = p + op.size();
+  return {};
+}
+
 Span ParseStream::span() const {
   const Token* p = enter_invisible(pos_);
   return p == end_ ? scope_ : p->span;

@@ -41,6 +41,13 @@ namespace vantrel::syntax {
 // Nesting (groups, nested types, expressions, patterns) deeper than the
 // stack allows is refused with kTooDeepMessage (see depth.h).
 
+// A non-raw identifier with the text `kw`: a fixed text compares by id,
+// any other by its characters. (Token::is_ident, inlined.)
+VANTREL_ALWAYS_INLINE bool is_word(const Token& t, const TextRef& kw) {
+  if (t.kind != TokenKind::Ident || t.raw) return false;
+  return kw.id() != text_detail::kNoId ? t.text.id() == kw.id() : t.text.view() == kw.view();
+}
+
 class ParseStream;
 
 // A delimited group's contents as a stream of their own, and the spans of
@@ -93,11 +100,7 @@ class ParseStream {
     const Token* p = enter_invisible(pos_);
     return p == end_ ? nullptr : p;
   }
-  VANTREL_ALWAYS_INLINE const Token* peek_token(size_t n) const {
-    const Token* p = enter_invisible(pos_);
-    for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
-    return p == end_ ? nullptr : p;
-  }
+  const Token* peek_token(size_t n) const;
 
   // ---- look-ahead (never fails, never moves) ----
   // The hot ones are defined here so that they inline into the parsers.
@@ -156,19 +159,9 @@ class ParseStream {
   // Punctuation `op`: "expected `op`".
   Result<Punct> parse_punct(std::string_view op);
   // The same as parse_keyword and parse_punct, for a caller that needs
-  // only whether they matched: inline, and nothing built on success.
-  VANTREL_ALWAYS_INLINE Status expect_keyword(const TextRef& kw) {
-    const Token* p = enter_invisible(pos_);
-    if (p == end_ || !is_word(*p, kw)) return keyword_error(kw);
-    pos_ = p + 1;
-    return {};
-  }
-  VANTREL_ALWAYS_INLINE Status expect_punct(std::string_view op) {
-    const Token* p = enter_invisible(pos_);
-    if (!punct_at(p, op)) return punct_error(op);
-    pos_ = p + op.size();
-    return {};
-  }
+  // only whether they matched: nothing is built on success.
+  Status expect_keyword(const TextRef& kw);
+  Status expect_punct(std::string_view op);
   Result<Lifetime> parse_lifetime();  // "expected lifetime"
   Result<Token> parse_literal();      // "expected literal"
   // A group's contents: "expected parentheses" / "expected curly braces" /
@@ -226,12 +219,6 @@ class ParseStream {
       if (i + 1 < n && p->spacing != Spacing::Joint) return false;
     }
     return true;
-  }
-  // A non-raw identifier `kw`: a fixed text compares by id, any other by
-  // its characters.
-  VANTREL_ALWAYS_INLINE static bool is_word(const Token& t, const TextRef& kw) {
-    if (t.kind != TokenKind::Ident || t.raw) return false;
-    return kw.id() != text_detail::kNoId ? t.text.id() == kw.id() : t.text.view() == kw.view();
   }
 
   const Token* pos_;
