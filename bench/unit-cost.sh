@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compile cost of each translation unit of the proc macro's core (every
-# `.cpp` under macros/core/src but lex/ and tools/) at the build script's
+# `.cpp` under macros/core/src that its build compiles) at the build script's
 # flags for OPT_LEVEL 0: g++ -Og and clang++ -O0. Each unit is compiled
 # alone, and so is a file of only its preprocessor lines (its includes);
 # the difference is what the unit adds to a unity chunk that already parses
@@ -21,10 +21,19 @@ WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-unit-cost.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 export WORK RUNS SRC="$PWD"
 
-mapfile -t units < <(find . -name '*.cpp' -not -path './lex/*' -not -path './tools/*' | sed 's|^\./||' | sort)
+# The proc macro's units: every `.cpp` but the parts its build leaves out
+# (`TOOL_ONLY` and `TESTS_ONLY` of macros/core_build.rs, directories or
+# files).
+mapfile -t tool_only < <(sed -n '/^const \(TOOL\|TESTS\)_ONLY/,/];/p' ../../core_build.rs | grep -oE '"[^"]+"' | tr -d '"')
+mapfile -t units < <(find . -name '*.cpp' | sed 's|^\./||' | sort | while read -r u; do
+  for t in "${tool_only[@]}"; do [[ "$u" == "$t" || "$u" == "$t"/* ]] && continue 2; done
+  echo "$u"
+done)
 for u in "${units[@]}"; do
   mkdir -p "$WORK/heads/$(dirname "$u")"
-  grep -E '^[[:space:]]*#' "$u" >"$WORK/heads/$u" || true
+  # The preprocessor lines before the first line of code (a `.def` file
+  # included inside a table further down is part of the unit's own cost).
+  awk '/^[[:space:]]*#/ { print; next } /^[[:space:]]*(\/\/.*)?$/ { next } { exit }' "$u" >"$WORK/heads/$u"
 done
 
 # cost COMPILER FLAG FILE KIND: the least CPU seconds of RUNS compiles and

@@ -28,9 +28,10 @@
 //! flags, is not compiled again; under MSVC (no depfiles) every run of the
 //! build script compiles every unit.
 //!
-//! Before any unit, a small C++20 probe checks the compiler, so that a
-//! missing compiler or one without C++20 gets one short message; a failing
-//! unit shows the first lines of its diagnostics.
+//! When a unit fails, a small C++20 probe checks the compiler, so that a
+//! missing compiler or one without C++20 gets one short message; otherwise
+//! the failing units show the first lines of their diagnostics. A build
+//! that succeeds runs no probe.
 //!
 //! The units are compiled in unity chunks, at most one per job: each chunk
 //! is a generated `.cpp` that includes a set of units, so the shared headers
@@ -141,11 +142,15 @@ pub fn build(src_dir: &Path) {
         .filter(|(_, obj)| !same_flags || tc.dialect == Dialect::Msvc || !up_to_date(obj))
         .cloned()
         .collect();
-    if !stale.is_empty() {
-        probe(&tc, &opt, &src_dir, &out_dir.join("probe"));
-    }
     let _ = fs::remove_file(&flags_file);
-    compile_all(&tc, &opt, &src_dir, &stale, units.len());
+    compile_all(
+        &tc,
+        &opt,
+        &src_dir,
+        &stale,
+        units.len(),
+        &out_dir.join("probe"),
+    );
     fs::write(&flags_file, flags_text)
         .unwrap_or_else(|e| fail(&format!("cannot write {}: {e}", flags_file.display())));
 
@@ -479,12 +484,15 @@ fn normalized(path: &Path) -> PathBuf {
 
 /// Parts of the core (paths relative to its `src` directory) that the proc
 /// macro does not run: the lexer and the file-expansion tool (the proc macro
-/// receives its tokens from the compiler), and the syntax tree of values
-/// with the expansions written on it, which only the tools and tests run
-/// (the proc macro expands on the flat tree). Its build leaves them out.
-const TOOL_ONLY: &[&str] = &[
+/// receives its tokens from the compiler). Its build leaves them out.
+const TOOL_ONLY: &[&str] = &["lex", "tools"];
+
+/// Parts of the core that neither crate runs: the syntax tree of values with
+/// the expansions written on it, which the C++ tests keep as the reference
+/// the flat tree and its expansions are checked against. Both builds leave
+/// them out.
+const TESTS_ONLY: &[&str] = &[
     "flat/record.cpp",
-    "lex",
     "pinned_drop",
     "syntax/attr.cpp",
     "syntax/expr.cpp",
@@ -502,7 +510,6 @@ const TOOL_ONLY: &[&str] = &[
     "syntax/ty.cpp",
     "syntax/ty_nodes.cpp",
     "syntax/vis.cpp",
-    "tools",
     "utils/attrs.cpp",
     "utils/lifetimes.cpp",
     "utils/replace_receiver.cpp",
@@ -513,8 +520,9 @@ const TOOL_ONLY: &[&str] = &[
     "vantrel/vantrel.cpp",
 ];
 
-/// Appends every `.cpp`, `.h` and `.def` file below `dir` (without the
-/// `TOOL_ONLY` parts when building the proc-macro crate).
+/// Appends every `.cpp`, `.h` and `.def` file below `dir`, without the
+/// `TESTS_ONLY` parts, and without the `TOOL_ONLY` parts when building the
+/// proc-macro crate.
 fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
     let root = dir.to_path_buf();
     let macro_crate = env::var("CARGO_PKG_NAME").map_or(false, |n| n == "vantrel-macros");
@@ -526,11 +534,11 @@ fn collect_sources(dir: &Path, out: &mut Vec<PathBuf>) {
             let path = entry
                 .unwrap_or_else(|e| fail(&format!("cannot read {}: {e}", dir.display())))
                 .path();
-            if macro_crate
-                && path.strip_prefix(&root).map_or(false, |rel| {
-                    TOOL_ONLY.iter().any(|skip| rel == Path::new(skip))
-                })
-            {
+            let left_out = |list: &[&str]| {
+                path.strip_prefix(&root)
+                    .map_or(false, |rel| list.iter().any(|skip| rel == Path::new(skip)))
+            };
+            if left_out(TESTS_ONLY) || (macro_crate && left_out(TOOL_ONLY)) {
                 continue;
             }
             if path.is_dir() {
@@ -684,15 +692,18 @@ fn up_to_date(obj: &Path) -> bool {
     any
 }
 
-/// Compiles the units on up to `NUM_JOBS` threads; prints the first lines of
-/// the failing units' diagnostics and fails the build if any failed.
-/// `total` is the number of units in the library, for the report.
+/// Compiles the units on up to `NUM_JOBS` threads. If any fails, the probe
+/// (compiled in `probe_dir`) tells a compiler that is missing or lacks C++20,
+/// which gets one short set-up error, from a failure in the core's code,
+/// whose units' diagnostics are printed, their first lines each. `total` is
+/// the number of units in the library, for the report.
 fn compile_all(
     tc: &Toolchain,
     opt: &str,
     include: &Path,
     units: &[(PathBuf, PathBuf)],
     total: usize,
+    probe_dir: &Path,
 ) {
     let jobs = job_count(units.len());
     let next = AtomicUsize::new(0);
@@ -719,6 +730,7 @@ fn compile_all(
     if failures.is_empty() {
         return;
     }
+    probe(tc, opt, include, probe_dir);
     failures.sort();
     eprintln!("{}", failure_report(&tc.cxx, &failures));
     let command = tc.compile_command(opt, include, Path::new("UNIT"), Path::new("OBJ"));
@@ -808,57 +820,59 @@ fn job_count(units: usize) -> usize {
 /// chunk that parses those headers anyway. Sorted by path; the least of two
 /// runs of each compile, written by `RUNS=2 bash bench/unit-cost.sh`.
 const UNIT_COST: &[(&str, u32, u32)] = &[
-    ("entry_points/abi.cpp", 790, 450),
-    ("entry_points/entry_points.cpp", 160, 50),
-    ("pinned_drop/pinned_drop.cpp", 1450, 760),
-    ("quote/quote.cpp", 460, 160),
-    ("syntax/attr.cpp", 190, 200),
-    ("syntax/common.cpp", 50, 10),
-    ("syntax/depth.cpp", 40, 180),
-    ("syntax/expr.cpp", 2030, 1230),
-    ("syntax/expr_nodes.cpp", 1450, 470),
-    ("syntax/expr_print.cpp", 350, 320),
-    ("syntax/expr_visit.cpp", 420, 280),
-    ("syntax/file.cpp", 30, 10),
-    ("syntax/generics.cpp", 1210, 580),
-    ("syntax/item.cpp", 2960, 1950),
-    ("syntax/item_nodes.cpp", 1150, 600),
-    ("syntax/keywords.cpp", 40, 10),
-    ("syntax/mac.cpp", 70, 60),
-    ("syntax/parse_stream.cpp", 390, 100),
-    ("syntax/pat.cpp", 1080, 590),
-    ("syntax/path.cpp", 770, 650),
-    ("syntax/stmt.cpp", 790, 630),
-    ("syntax/ty.cpp", 1380, 730),
-    ("syntax/ty_nodes.cpp", 740, 360),
-    ("syntax/vis.cpp", 10, 10),
-    ("token/copied_spacing.cpp", 170, 130),
-    ("token/display.cpp", 350, 70),
-    ("token/error.cpp", 190, 10),
-    ("token/token.cpp", 490, 80),
-    ("utils/attrs.cpp", 310, 110),
-    ("utils/lifetimes.cpp", 600, 260),
-    ("utils/replace_receiver.cpp", 900, 600),
-    ("utils/respan.cpp", 10, 10),
-    ("utils/visibility.cpp", 170, 130),
-    ("vantrel/args.cpp", 390, 270),
-    ("vantrel/attribute.cpp", 10, 230),
-    ("vantrel/derive/driver.cpp", 540, 870),
-    ("vantrel/derive/drop.cpp", 160, 130),
-    ("vantrel/derive/enum.cpp", 380, 50),
-    ("vantrel/derive/methods.cpp", 110, 30),
-    ("vantrel/derive/owned.cpp", 60, 140),
-    ("vantrel/derive/packed.cpp", 290, 290),
-    ("vantrel/derive/struct.cpp", 430, 300),
-    ("vantrel/derive/unpin.cpp", 590, 310),
-    ("vantrel/vantrel.cpp", 150, 10),
+    ("entry_points/abi.cpp", 590, 310),
+    ("entry_points/entry_points.cpp", 40, 10),
+    ("flat/attr.cpp", 80, 10),
+    ("flat/attribute.cpp", 160, 250),
+    ("flat/derive_context.cpp", 280, 320),
+    ("flat/derive_drop.cpp", 200, 90),
+    ("flat/derive_enum.cpp", 250, 110),
+    ("flat/derive_expand.cpp", 180, 140),
+    ("flat/derive_generics.cpp", 270, 120),
+    ("flat/derive_input.cpp", 410, 140),
+    ("flat/derive_methods.cpp", 90, 90),
+    ("flat/derive_owned.cpp", 110, 20),
+    ("flat/derive_packed.cpp", 200, 180),
+    ("flat/derive_struct.cpp", 430, 320),
+    ("flat/derive_unpin.cpp", 350, 290),
+    ("flat/edit.cpp", 180, 100),
+    ("flat/expr.cpp", 480, 160),
+    ("flat/expr_atom.cpp", 520, 370),
+    ("flat/file.cpp", 10, 180),
+    ("flat/generics.cpp", 220, 90),
+    ("flat/item.cpp", 460, 220),
+    ("flat/item_fn.cpp", 180, 190),
+    ("flat/mac.cpp", 70, 10),
+    ("flat/pat.cpp", 510, 250),
+    ("flat/path.cpp", 270, 160),
+    ("flat/pinned_drop.cpp", 710, 310),
+    ("flat/replace_receiver.cpp", 400, 270),
+    ("flat/stmt.cpp", 200, 50),
+    ("flat/tree.cpp", 200, 170),
+    ("flat/ty.cpp", 270, 10),
+    ("flat/vis.cpp", 20, 10),
+    ("quote/quote.cpp", 350, 310),
+    ("syntax/common.cpp", 130, 180),
+    ("syntax/depth.cpp", 20, 20),
+    ("syntax/grammar.cpp", 10, 100),
+    ("syntax/keywords.cpp", 70, 20),
+    ("syntax/parse_stream.cpp", 320, 130),
+    ("token/copied_spacing.cpp", 230, 180),
+    ("token/display.cpp", 230, 130),
+    ("token/error.cpp", 110, 10),
+    ("token/text.cpp", 130, 40),
+    ("token/token.cpp", 160, 190),
+    ("utils/respan.cpp", 10, 80),
+    ("utils/tokens.cpp", 100, 10),
+    ("vantrel/args.cpp", 140, 110),
+    ("vantrel/lints.cpp", 20, 10),
 ];
 /// Milliseconds per KiB of source for a unit missing from `UNIT_COST`: the
 /// table's average (g++, other compilers).
-const COST_PER_KIB: (u64, u64) = (69, 40);
+const COST_PER_KIB: (u64, u64) = (33, 20);
 /// Milliseconds every chunk spends on the headers its units share (g++,
 /// other compilers): the price of one more chunk.
-const CHUNK_BASE: (u64, u64) = (1050, 1300);
+const CHUNK_BASE: (u64, u64) = (750, 820);
 /// A plan with fewer chunks is chosen when its longest chunk takes at most
 /// this many thousandths longer than the best plan's: each chunk more costs
 /// `CHUNK_BASE` of CPU time and a compiler process's memory.

@@ -195,12 +195,14 @@ fn encode(stream: TokenStream, table: &mut Table) -> Vec<u8> {
             TokenTree::Group(group) => group.span_open(),
             _ => tree.span(),
         };
-        let index = table.push(span, Some(tree.clone()));
+        // The tree goes into its entry once it is encoded: moved, not
+        // cloned (a group's clone is a call to the compiler).
+        let index = table.push(span, None);
         if prev != 0 {
             table.entries[prev as usize].next = index;
         }
         prev = index;
-        match tree {
+        match &tree {
             TokenTree::Ident(ident) => {
                 let text = ident.to_string();
                 let (raw, name) = match text.strip_prefix("r#") {
@@ -241,6 +243,7 @@ fn encode(stream: TokenStream, table: &mut Table) -> Vec<u8> {
                 prev = 0;
             }
         }
+        table.entries[index as usize].tree = Some(tree);
     }
     patch_u32(&mut buf, 8, count);
     buf
@@ -369,8 +372,9 @@ fn ident(text: &str, raw: bool, span: Span) -> Ident {
 }
 
 /// Whether `text` is ASCII letters, digits and `_`, not starting with a
-/// digit and not `_` alone: a name the compiler always accepts. A plain loop,
-/// as the crate is usually compiled without optimisation.
+/// digit and not `_` alone: a name the compiler always accepts. A plain loop
+/// with the character classes written out, as the crate is usually compiled
+/// without optimisation, where every `u8::is_ascii_*` is a call.
 fn plain_name(text: &str) -> bool {
     let b = text.as_bytes();
     if b.is_empty() || b[0].is_ascii_digit() || b == b"_" {
@@ -378,8 +382,7 @@ fn plain_name(text: &str) -> bool {
     }
     let mut i = 0;
     while i < b.len() {
-        let c = b[i];
-        if !(c.is_ascii_alphanumeric() || c == b'_') {
+        if !matches!(b[i], b'a'..=b'z' | b'A'..=b'Z' | b'0'..=b'9' | b'_') {
             return false;
         }
         i += 1;
@@ -411,11 +414,14 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
         r.corrupt("unsupported format version");
     }
     let count = r.u32() as usize;
+    // Each frame's trees are at most its records; a few are reserved up
+    // front, which saves most regrowth without holding memory for deep
+    // nesting.
     let mut stack = vec![Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
         end: count,
-        trees: Vec::new(),
+        trees: Vec::with_capacity(count.min(64)),
     }];
     let mut index = 0;
     loop {
@@ -508,7 +514,7 @@ fn decode(bytes: &[u8], table: &Table) -> TokenStream {
                     delimiter,
                     span,
                     end: index + extent,
-                    trees: Vec::new(),
+                    trees: Vec::with_capacity(extent.min(16)),
                 });
                 continue;
             }

@@ -106,7 +106,7 @@ TEST(ExpandFile, ExpandsMarkedItemsAtEveryDepth) {
   EXPECT_LT(t.find("struct InTrait"), t.find("__InTraitProjection"));
   EXPECT_LT(t.find("__InTraitProjection"), t.find("impl H"));
   // Nothing of the macros' own syntax is left.
-  for (const char* gone : {"# [ vantrel", "# [ pinned_drop", "# [ pin", "__VantrelInternalDerive"})
+  for (const char* gone : {"# vantrel", "# pinned_drop", "# pin", "__VantrelInternalDerive"})
     EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
 }
 
@@ -161,6 +161,87 @@ TEST(ExpandFile, KeepsParenthesesThatBoundListsNeed) {
   EXPECT_NE(out.text.find("b: &'pin mut u8"), std::string::npos) << out.text;
 }
 
+TEST(ExpandFile, PrintsClosureBarsApart) {
+  // `||` of a closure without parameters is printed as its two bars, in the
+  // file and in the items handed to the macros alike; `||` as an operator
+  // stays one.
+  tools::ExpandedFile out = tools::expand_file(
+      "f.rs", "fn f() {\n    let a = || 1;\n    let b = |x| x;\n    let c = move ||-1;\n    let d = x || y;\n}\n");
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_EQ(out.text,
+            "fn f() {\n    let a = | | 1;\n    let b = | x | x;\n    let c = move | | -1;\n    let d = x || y;\n}\n");
+  out =
+      tools::expand_file("f.rs",
+                         "#[vantrel(PinnedDrop)] struct S { #[pin] a: [u8; { let g = || 2; 2 }] }\n"
+                         "#[pinned_drop] impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { let f = || 1; } }\n");
+  ASSERT_TRUE(out.ok) << out.text;
+  EXPECT_NE(out.text.find("let f = | | 1;"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("let g = | | 2;"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("||"), std::string::npos) << out.text;
+}
+
+TEST(ExpandFile, RecognisesTheMacrosByTheirPaths) {
+  struct Case {
+    const char* attr;
+    bool expanded;
+  };
+  const Case cases[] = {
+      {"#[vantrel]", true},
+      {"#[vantrel::vantrel]", true},
+      {"#[::vantrel::vantrel]", true},
+      {"#[r#vantrel]", false},
+      {"#[::vantrel]", false},
+      {"#[other::vantrel]", false},
+      {"#[vantrel::vantrel::x]", false},
+  };
+  for (const Case& c : cases) {
+    std::string source = std::string(c.attr) + " struct S { #[pin] a: u8 }\n";
+    tools::ExpandedFile out = tools::expand_file("f.rs", source);
+    ASSERT_TRUE(out.ok) << c.attr << "\n" << out.text;
+    std::string t = tokens_of(out.text);
+    EXPECT_EQ(t.find("__SProjection") != std::string::npos, c.expanded) << c.attr << "\n" << out.text;
+    // The helper attribute goes with the expansion; unexpanded items keep
+    // their tokens.
+    EXPECT_EQ(t.find("# pin a") == std::string::npos, c.expanded) << c.attr << "\n" << out.text;
+  }
+}
+
+TEST(ExpandFile, ExpandsItemsInsideExpandedItemsFirst) {
+  // The inner struct sits in the array length of the outer one's field:
+  // the outer expansion takes the inner one's output as part of its input,
+  // and every copy of the field type carries it.
+  tools::ExpandedFile out = tools::expand_file(
+      "f.rs", "#[vantrel] struct Outer { #[pin] a: [u8; { #[vantrel] struct In { #[pin] z: u8 } 4 }] }\n");
+  ASSERT_TRUE(out.ok) << out.text;
+  std::string t = tokens_of(out.text);
+  EXPECT_NE(t.find("__OuterProjection"), std::string::npos) << out.text;
+  size_t copies = 0;
+  for (size_t at = t.find("struct In z"); at != std::string::npos; at = t.find("struct In z", at + 1)) ++copies;
+  EXPECT_GE(copies, 2u) << out.text;
+  for (const char* gone : {"# vantrel", "# pin", "__VantrelInternalDerive"})
+    EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
+}
+
+TEST(ExpandFile, FindsItemsUnderDeepNesting) {
+  // Blocks and modules nested far deeper than any real file: the walk keeps
+  // no frame per level.
+  const int depth = 400;
+  std::string source = "fn f() ";
+  for (int i = 0; i < depth; ++i) source += "{ ";
+  source += "#[vantrel] struct Deep { #[pin] a: u8 } ";
+  for (int i = 0; i < depth; ++i) source += "} ";
+  source += "\n";
+  for (int i = 0; i < depth; ++i) source += "mod m" + std::to_string(i) + " { ";
+  source += "#[vantrel] struct Down { #[pin] a: u8 } ";
+  for (int i = 0; i < depth; ++i) source += "} ";
+  tools::ExpandedFile out = tools::expand_file("f.rs", source);
+  ASSERT_TRUE(out.ok) << out.text.substr(0, 400);
+  std::string t = tokens_of(out.text);
+  EXPECT_NE(t.find("__DeepProjection"), std::string::npos);
+  EXPECT_NE(t.find("__DownProjection"), std::string::npos);
+  EXPECT_LT(t.find("__DeepProjection"), t.find("mod m0"));
+}
+
 TEST(ExpandFile, ExpandsItemsUnderCfgAttrWithANote) {
   std::string_view source =
       "#[cfg_attr(feature = \"x\", vantrel(project = P))]\n"
@@ -180,7 +261,7 @@ TEST(ExpandFile, ExpandsItemsUnderCfgAttrWithANote) {
   EXPECT_NE(t.find("Pin < & ' pin mut u8 >"), std::string::npos) << t;
   EXPECT_NE(t.find("# cfg_attr test , derive Debug enum E"), std::string::npos) << t;
   EXPECT_NE(t.find("__drop_inner"), std::string::npos) << t;
-  for (const char* gone : {"cfg_attr ( feature", "cfg_attr ( unix", "# [ pin", "# [ pinned_drop", "# [ vantrel"})
+  for (const char* gone : {"cfg_attr feature", "cfg_attr unix", "# pin", "# pinned_drop", "# vantrel"})
     EXPECT_EQ(t.find(gone), std::string::npos) << gone << "\n" << out.text;
   // One note per cfg_attr resolved, each under the attribute as written.
   auto note = [](const char* macro, const char* pred, int line, std::string_view attr) {

@@ -673,10 +673,15 @@ fn the_core_splits_evenly_on_two_jobs_and_into_few_chunks_on_many() {
                 "gcc {gcc}, {jobs} jobs: {times:?}, bound {bound}"
             );
         }
-        // Many jobs: the largest unit bounds the build, so fewer chunks
-        // than jobs finish as early.
+        // Many jobs: the largest unit bounds the build, so far fewer chunks
+        // than jobs or units finish as early.
         let many = plan_chunks(&costs, 64, base);
-        assert!(many.len() < 12, "gcc {gcc}: {} chunks", many.len());
+        assert!(
+            many.len() < costs.len() / 2,
+            "gcc {gcc}: {} chunks of {} units",
+            many.len(),
+            costs.len()
+        );
         let longest = *chunk_costs(&costs, base, &many).iter().max().unwrap();
         assert!(
             longest * 1000 <= largest * (1000 + CHUNK_SLACK_PERMILLE),

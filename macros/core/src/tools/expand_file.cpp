@@ -1,35 +1,24 @@
 #include "tools/expand_file.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "entry_points/entry_points.h"
+#include "flat/edit.h"
+#include "flat/parse.h"
 #include "lex/lexer.h"
-#include "syntax/syntax.h"
-#include "syntax/visit_mut.h"
 #include "tools/print.h"
 
 namespace vantrel::tools {
 namespace {
 
-// Whether `path` names the attribute macro `name`: `name`, `vantrel::name`
-// or `::vantrel::name`.
-bool names_macro(const syntax::Path& path, std::string_view name) {
-  if (path.is_ident(name)) return true;
-  const auto& segs = path.segments;
-  return segs.size() == 2 && segs[0].arguments.is_none() && segs[1].arguments.is_none() &&
-         segs[0].ident.is_ident("vantrel") && segs[1].ident.is_ident(name);
-}
-
-// The index of the first attribute invoking the macro `name`, if any.
-std::optional<size_t> find_macro_attr(const std::vector<syntax::Attribute>& attrs, std::string_view name) {
-  for (size_t i = 0; i < attrs.size(); ++i) {
-    if (!attrs[i].bang && names_macro(attrs[i].path(), name)) return i;
-  }
-  return std::nullopt;
-}
+using flat::Kind;
+using flat::NodeId;
+using flat::Tree;
+using syntax::ParseStream;
 
 // Inverse of string_literal: the text of a plain string literal.
 std::string unescape(std::string_view lit) {
@@ -71,43 +60,6 @@ std::optional<Error> leading_compile_error(TokenRange out) {
         t[3].is_literal()))
     return std::nullopt;
   return Error{unescape(t[3].text), t[0].span, t[2].span};
-}
-
-bool is_our_derive(const syntax::Attribute& a) {
-  const auto* list = get_if<syntax::MetaList>(&a.meta.kind);
-  if (list == nullptr || !a.path().is_ident("derive")) return false;
-  std::string text;
-  for (const Token& t : list->tokens.tokens()) text += t.text;
-  return text == "::vantrel::__private::__VantrelInternalDerive";
-}
-
-// Removes the attributes for which `drop` holds.
-template <class Pred>
-void remove_attrs(std::vector<syntax::Attribute>& attrs, Pred drop) {
-  attrs.erase(std::remove_if(attrs.begin(), attrs.end(), drop), attrs.end());
-}
-
-bool is_pin(const syntax::Attribute& a) { return !a.bang && a.path().is_ident("pin"); }
-
-void strip_field_pins(syntax::Fields& fields) {
-  if (auto* list = fields.fields()) {
-    for (syntax::Field& f : *list) remove_attrs(f.attrs, is_pin);
-  }
-}
-
-// The item as the compiler keeps it once the derive has run: without the
-// derive attribute and the inert `pin` attributes the derive consumed.
-void strip_helpers(syntax::Item& item) {
-  if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
-    strip_field_pins(s->fields);
-  } else if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
-    for (syntax::Variant& v : e->variants) {
-      remove_attrs(v.attrs, is_pin);
-      strip_field_pins(v.fields);
-    }
-  }
-  if (auto* attrs = item.attrs())
-    remove_attrs(*attrs, [](const syntax::Attribute& a) { return is_pin(a) || is_our_derive(a); });
 }
 
 // Lints that the macros name in their lint attributes for older compilers
@@ -294,6 +246,174 @@ TokenStream tidy_generated(TokenRange in) {
   return out;
 }
 
+// An attribute, `#[...]` or `#![...]`, read from its tokens.
+struct Attr {
+  const Token* pound;
+  const Token* bracket;
+  bool bang;
+
+  explicit Attr(const Token* p) : pound(p), bracket(p[1].is_punct('!') ? p + 2 : p + 1), bang(p[1].is_punct('!')) {}
+  const Token* end() const { return TokenRange::next_tree(bracket); }
+  TokenRange tokens() const { return {pound, end()}; }
+  TokenRange body() const { return TokenRange::group_contents(bracket); }
+};
+
+bool is_path_sep(const Token* p, const Token* end) {
+  return p + 1 < end && p->is_punct(':') && p->spacing == Spacing::Joint && p[1].is_punct(':');
+}
+
+// The path an attribute's contents start with (identifiers joined by `::`,
+// as attribute paths are) and its form: a bare path, a path with delimited
+// tokens (`list`, the group) or `path = value`.
+struct Meta {
+  bool leading_colon = false;
+  std::vector<const Token*> segments;
+  const Token* list = nullptr;
+  bool name_value = false;
+
+  explicit Meta(TokenRange body) {
+    const Token* p = body.begin();
+    const Token* end = body.end();
+    if (is_path_sep(p, end)) {
+      leading_colon = true;
+      p += 2;
+    }
+    while (p < end && p->is_ident()) {
+      segments.push_back(p++);
+      if (!is_path_sep(p, end)) break;
+      p += 2;
+    }
+    if (p < end && p->is_group()) list = p;
+    name_value = p < end && p->is_punct('=');
+  }
+
+  bool is_ident(std::string_view name) const {
+    return !leading_colon && segments.size() == 1 && segments[0]->is_ident(name);
+  }
+  // Whether the path names the attribute macro `name`: `name`,
+  // `vantrel::name` or `::vantrel::name`.
+  bool names_macro(std::string_view name) const {
+    return is_ident(name) || (segments.size() == 2 && segments[0]->is_ident("vantrel") && segments[1]->is_ident(name));
+  }
+  TokenRange list_tokens() const { return TokenRange::group_contents(list); }
+};
+
+// The attributes among the direct children of `id`, in order.
+std::vector<Attr> attrs_of(const Tree& t, NodeId id) {
+  std::vector<Attr> out;
+  for (NodeId c : t.children(id)) {
+    if (t[c].kind == Kind::Attribute) out.emplace_back(t.tokens(c).begin());
+  }
+  return out;
+}
+
+// The fields of a struct or variant node, if it has any.
+std::vector<NodeId> fields_of(const Tree& t, NodeId id) {
+  std::vector<NodeId> out;
+  for (NodeId c : t.children(id)) {
+    if (t[c].kind != Kind::FieldsNamed && t[c].kind != Kind::FieldsUnnamed) continue;
+    for (NodeId f : t.children(c)) {
+      if (t[f].kind == Kind::Field) out.push_back(f);
+    }
+  }
+  return out;
+}
+
+std::vector<NodeId> variants_of(const Tree& t, NodeId id) {
+  std::vector<NodeId> out;
+  for (NodeId c : t.children(id)) {
+    if (t[c].kind == Kind::Variant) out.push_back(c);
+  }
+  return out;
+}
+
+// The nodes whose attributes carry the helper attributes of an item: its
+// fields for a struct, its variants and their fields for an enum.
+std::vector<NodeId> helper_sites(const Tree& t, NodeId item) {
+  if (t[item].kind == Kind::ItemStruct) return fields_of(t, item);
+  std::vector<NodeId> out;
+  if (t[item].kind != Kind::ItemEnum) return out;
+  for (NodeId v : variants_of(t, item)) {
+    out.push_back(v);
+    for (NodeId f : fields_of(t, v)) out.push_back(f);
+  }
+  return out;
+}
+
+// The first attribute of `attrs` invoking the macro `name`, if any.
+std::optional<Attr> find_macro_attr(const std::vector<Attr>& attrs, std::string_view name) {
+  for (const Attr& a : attrs) {
+    if (!a.bang && Meta(a.body()).names_macro(name)) return a;
+  }
+  return std::nullopt;
+}
+
+bool is_our_derive(const Attr& a) {
+  Meta m(a.body());
+  if (m.list == nullptr || !m.is_ident("derive")) return false;
+  std::string text;
+  for (const Token& t : m.list_tokens()) text += t.text;
+  return text == "::vantrel::__private::__VantrelInternalDerive";
+}
+
+bool is_pin(const Attr& a) { return !a.bang && Meta(a.body()).is_ident("pin"); }
+
+bool is_item(Kind k) {
+  switch (k) {
+    case Kind::ItemConst:
+    case Kind::ItemEnum:
+    case Kind::ItemExternCrate:
+    case Kind::ItemFn:
+    case Kind::ItemForeignMod:
+    case Kind::ItemImpl:
+    case Kind::ItemMacro:
+    case Kind::ItemMod:
+    case Kind::ItemStatic:
+    case Kind::ItemStruct:
+    case Kind::ItemTrait:
+    case Kind::ItemTraitAlias:
+    case Kind::ItemType:
+    case Kind::ItemUnion:
+    case Kind::ItemUse: return true;
+    default: return false;
+  }
+}
+
+// A closure without parameters written `||` gets its bars printed apart,
+// `| |`, the form every closure's bars are printed in: both become `|`
+// alone. `tokens` is the buffer `t` was parsed from.
+void part_closure_bars(const Tree& t, TokenStream& tokens) {
+  Token* base = tokens.tokens_mut().data();
+  for (NodeId id = 0; id < t.size(); ++id) {
+    if (t[id].kind != Kind::ExprClosure) continue;
+    const Token* end = t.tokens(id).end();
+    for (const Token* p : t.own_tokens(id)) {
+      if (!p->is_punct('|')) continue;
+      if (p->spacing == Spacing::Joint && p + 1 < end && p[1].is_punct('|')) {
+        Token* bars = base + (p - t.base());
+        bars[0].spacing = Spacing::Alone;
+        bars[1].spacing = Spacing::Alone;
+      }
+      break;
+    }
+  }
+}
+
+// `tokens`, parsed whole as one item into a tree of its own; the item is
+// the tree's last node.
+struct ParsedItem {
+  TokenStream tokens;
+  Tree tree;
+  explicit ParsedItem(TokenStream ts) : tokens(std::move(ts)), tree(tokens.range()) {}
+  NodeId item() const { return tree.last(); }
+};
+
+Status parse_whole_item(ParsedItem& p) {
+  ParseStream ps(p.tokens.range());
+  VT_CHECK(flat::parse_item(ps, p.tree));
+  return ps.expect_end();
+}
+
 // `#[cfg_attr(predicate, attr, ...)]`: the predicate and the attributes it
 // applies, as the tokens inside the brackets of each.
 struct CfgAttr {
@@ -301,11 +421,11 @@ struct CfgAttr {
   std::vector<TokenRange> attrs;
 };
 
-std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
-  if (a.bang || !a.path().is_ident("cfg_attr")) return std::nullopt;
-  const auto* list = get_if<syntax::MetaList>(&a.meta.kind);
-  if (list == nullptr) return std::nullopt;
-  std::vector<TokenRange> parts = split_commas(list->tokens.range());
+std::optional<CfgAttr> split_cfg_attr(const Attr& a) {
+  if (a.bang) return std::nullopt;
+  Meta m(a.body());
+  if (m.list == nullptr || !m.is_ident("cfg_attr")) return std::nullopt;
+  std::vector<TokenRange> parts = split_commas(m.list_tokens());
   if (parts.size() < 2 || parts[0].empty()) return std::nullopt;
   CfgAttr out{parts[0], {}};
   for (size_t i = 1; i < parts.size(); ++i) {
@@ -316,36 +436,34 @@ std::optional<CfgAttr> split_cfg_attr(const syntax::Attribute& a) {
 
 // The attribute `#[body]`, with the pound and brackets of `site`; nothing
 // when `body` is not an attribute's contents.
-std::optional<syntax::Attribute> make_attr(TokenRange body, const syntax::Attribute& site) {
+std::optional<TokenStream> make_attr(TokenRange body, const Attr& site) {
   TokenStream ts;
-  ts.punct('#', Spacing::Alone, site.pound.span());
-  size_t g = syntax::open_group(ts, Delimiter::Bracket, site.bracket);
+  ts.punct('#', Spacing::Alone, site.pound->span);
+  size_t g = ts.open_group(Delimiter::Bracket, site.bracket->span, site.bracket->span_close);
   ts.append(body);
   ts.close_group(g);
-  Result<syntax::Attribute> parsed = syntax::parse_all<syntax::Attribute>(ts.range());
-  if (!parsed) return std::nullopt;
-  return std::move(parsed).value();
-}
-
-// Whether `body` (an attribute's contents) invokes the macro `name`.
-bool body_names_macro(TokenRange body, std::string_view name) {
-  syntax::Attribute site;
-  std::optional<syntax::Attribute> attr = make_attr(body, site);
-  return attr && names_macro(attr->path(), name);
+  Tree t(ts.range());
+  ParseStream ps(ts.range());
+  if (!flat::parse_outer_attr(ps, t).ok() || !ps.expect_end().ok()) return std::nullopt;
+  return ts;
 }
 
 // Whether the cfg_attr `a` applies the macro `name`, at any depth of
 // cfg_attr inside cfg_attr (searched with a work list, not recursion).
-bool cfg_attr_applies(const syntax::Attribute& a, std::string_view name) {
-  std::vector<syntax::Attribute> work{a};
+bool cfg_attr_applies(const Attr& a, std::string_view name) {
+  std::vector<TokenStream> work;
+  work.emplace_back().append(a.tokens());
   while (!work.empty()) {
-    syntax::Attribute next = std::move(work.back());
+    TokenStream next = std::move(work.back());
     work.pop_back();
-    std::optional<CfgAttr> cfg = split_cfg_attr(next);
+    Attr at(next.range().begin());
+    std::optional<CfgAttr> cfg = split_cfg_attr(at);
     if (!cfg) continue;
     for (TokenRange body : cfg->attrs) {
-      if (body_names_macro(body, name)) return true;
-      if (std::optional<syntax::Attribute> inner = make_attr(body, next)) work.push_back(std::move(*inner));
+      std::optional<TokenStream> inner = make_attr(body, at);
+      if (!inner) continue;
+      if (Meta(body).names_macro(name)) return true;
+      work.push_back(std::move(*inner));
     }
   }
   return false;
@@ -353,31 +471,30 @@ bool cfg_attr_applies(const syntax::Attribute& a, std::string_view name) {
 
 // Replaces each `#[cfg_attr(P, ...)]` of `attrs` whose predicate is `pred`
 // (token for token) by the attributes it applies.
-void apply_cfg_attrs(std::vector<syntax::Attribute>& attrs, TokenRange pred) {
-  for (size_t i = 0; i < attrs.size();) {
-    std::optional<CfgAttr> cfg = split_cfg_attr(attrs[i]);
-    if (!cfg || !same_tokens(cfg->predicate, pred)) {
-      ++i;
-      continue;
-    }
-    syntax::Attribute site = std::move(attrs[i]);
-    attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(i));
+void apply_cfg_attrs(const std::vector<Attr>& attrs, TokenRange pred, flat::Edits& edits) {
+  for (const Attr& a : attrs) {
+    std::optional<CfgAttr> cfg = split_cfg_attr(a);
+    if (!cfg || !same_tokens(cfg->predicate, pred)) continue;
+    TokenStream with;
     for (TokenRange body : cfg->attrs) {
-      if (std::optional<syntax::Attribute> a = make_attr(body, site)) {
-        attrs.insert(attrs.begin() + static_cast<std::ptrdiff_t>(i), std::move(*a));
-        ++i;
-      }
+      if (std::optional<TokenStream> made = make_attr(body, a)) with.append(std::move(*made));
     }
+    edits.replace(a.pound, a.end(), std::move(with));
   }
 }
 
-void apply_cfg_attrs_to_fields(syntax::Fields& fields, TokenRange pred) {
-  if (auto* list = fields.fields()) {
-    for (syntax::Field& f : *list) apply_cfg_attrs(f.attrs, pred);
-  }
-}
+// An item's expansion in place of its tokens in the file.
+struct Replacement {
+  const Token* begin;
+  const Token* end;
+  TokenStream with;
+};
 
-class Expander : public syntax::VisitMut {
+// Expands the marked items of a parsed file. The tree is in postorder, so
+// walking its nodes in order meets the items inside an item before the item
+// itself, in source order: an item's expansion sees the expansions inside
+// it, as the compiler expands them, and no stack grows with the nesting.
+class Expander {
  public:
   // The first user error, and the attribute whose expansion raised it (where
   // an error at the call site is shown).
@@ -387,64 +504,117 @@ class Expander : public syntax::VisitMut {
   // note.
   std::vector<Error> notes;
 
-  void visit_item(syntax::Item& item) override {
-    if (error) return;
-    syntax::visit_item_mut(*this, item);
-    if (error) return;
-    std::vector<syntax::Attribute>* attrs = item.attrs();
-    if (attrs == nullptr) return;
-    // A cfg_attr nested in a resolved one is an attribute of the item next.
-    while (resolve_cfg_attr(item, "vantrel") || resolve_cfg_attr(item, "pinned_drop")) {
+  explicit Expander(const Tree& tree) : tree_(tree) {}
+
+  void run() {
+    for (NodeId id = 0; id < tree_.size() && !error; ++id) {
+      if (is_item(tree_[id].kind)) visit_item(id);
     }
-    if (auto at = find_macro_attr(*attrs, "vantrel")) {
-      expand_vantrel(item, *at);
-    } else if (auto pd = find_macro_attr(*attrs, "pinned_drop")) {
-      expand_pinned_drop(item, *pd);
-    }
+  }
+
+  // The tokens of `file` with every expansion in place.
+  TokenStream output(TokenRange file) {
+    flat::Edits edits;
+    for (Replacement& r : done_) edits.replace(r.begin, r.end, std::move(r.with));
+    done_.clear();
+    TokenStream out;
+    out.reserve(file.flat_size());
+    edits.emit(file, out);
+    return out;
   }
 
  private:
+  const Tree& tree_;
+  // The expansions so far, in source order, none inside another.
+  std::vector<Replacement> done_;
+
+  void visit_item(NodeId id) {
+    // The item is read from the file until a cfg_attr is applied to it,
+    // then from its tokens with the attributes applied.
+    const Tree* t = &tree_;
+    NodeId item = id;
+    std::unique_ptr<ParsedItem> resolved;
+    std::vector<Attr> attrs = attrs_of(*t, item);
+    // A cfg_attr nested in a resolved one is an attribute of the item next.
+    while (!find_macro_attr(attrs, "vantrel") && !find_macro_attr(attrs, "pinned_drop")) {
+      std::optional<TokenStream> next = resolve_cfg_attr(*t, item, attrs, "vantrel", resolved == nullptr);
+      if (!next) next = resolve_cfg_attr(*t, item, attrs, "pinned_drop", resolved == nullptr);
+      if (!next) return;
+      auto p = std::make_unique<ParsedItem>(std::move(*next));
+      Status parsed = parse_whole_item(*p);
+      if (!parsed) internal_error("an item does not parse once its cfg_attr is applied: " + parsed.error().message);
+      resolved = std::move(p);
+      t = &resolved->tree;
+      item = resolved->item();
+      attrs = attrs_of(*t, item);
+    }
+    std::optional<TokenStream> with;
+    if (std::optional<Attr> at = find_macro_attr(attrs, "vantrel")) {
+      with = expand_vantrel(*t, item, *at, resolved == nullptr);
+    } else if (std::optional<Attr> pd = find_macro_attr(attrs, "pinned_drop")) {
+      with = expand_pinned_drop(*t, item, *pd, resolved == nullptr);
+    }
+    if (!with) return;
+    TokenRange range = tree_.tokens(id);
+    // The expansions inside the item are part of its own now.
+    while (!done_.empty() && done_.back().begin >= range.begin()) done_.pop_back();
+    done_.push_back(Replacement{range.begin(), range.end(), std::move(*with)});
+  }
+
+  // The tokens of `item` with `edits` applied and, when it is read from the
+  // file, the expansions inside it.
+  TokenStream emit_item(const Tree& t, NodeId item, flat::Edits& edits, bool from_file) const {
+    TokenRange range = t.tokens(item);
+    if (from_file) {
+      for (size_t i = done_.size(); i > 0 && done_[i - 1].begin >= range.begin(); --i) {
+        edits.replace(done_[i - 1].begin, done_[i - 1].end, done_[i - 1].with);
+      }
+    }
+    TokenStream out;
+    out.reserve(range.flat_size());
+    edits.emit(range, out);
+    return out;
+  }
+
   // An item whose macro comes from `#[cfg_attr(P, ..., macro, ...)]` is
   // expanded as if P held, with a note saying so: the cfg_attr of P on the
   // item, its fields and variants apply their attributes (so that
-  // `#[cfg_attr(P, pin)]` marks its field). True when such an attribute
-  // was found and applied.
-  bool resolve_cfg_attr(syntax::Item& item, std::string_view name) {
-    std::vector<syntax::Attribute>& attrs = *item.attrs();
-    if (find_macro_attr(attrs, "vantrel") || find_macro_attr(attrs, "pinned_drop")) return false;
-    for (size_t i = 0; i < attrs.size(); ++i) {
-      if (!cfg_attr_applies(attrs[i], name)) continue;
-      std::optional<CfgAttr> cfg = split_cfg_attr(attrs[i]);
+  // `#[cfg_attr(P, pin)]` marks its field). The item's tokens so changed,
+  // when such an attribute was found.
+  std::optional<TokenStream> resolve_cfg_attr(const Tree& t, NodeId item, const std::vector<Attr>& attrs,
+                                              std::string_view name, bool from_file) {
+    for (const Attr& a : attrs) {
+      if (!cfg_attr_applies(a, name)) continue;
       TokenStream pred;
-      pred.append(cfg->predicate);
+      pred.append(split_cfg_attr(a)->predicate);
       notes.push_back(Error{"#[" + std::string(name) + "] expanded as if `" + print_inline(pred) +
                                 "` held: the compiler applies it only under that cfg",
-                            attrs[i].pound.span(), attrs[i].bracket.close});
-      apply_cfg_attrs(attrs, pred);
-      if (auto* s = get_if<syntax::ItemStruct>(&item.kind)) {
-        apply_cfg_attrs_to_fields(s->fields, pred);
-      } else if (auto* e = get_if<syntax::ItemEnum>(&item.kind)) {
-        for (syntax::Variant& v : e->variants) {
-          apply_cfg_attrs(v.attrs, pred);
-          apply_cfg_attrs_to_fields(v.fields, pred);
-        }
-      }
-      return true;
+                            a.pound->span, a.bracket->span_close});
+      flat::Edits edits;
+      apply_cfg_attrs(attrs, pred, edits);
+      for (NodeId site : helper_sites(t, item)) apply_cfg_attrs(attrs_of(t, site), pred, edits);
+      return emit_item(t, item, edits, from_file);
     }
-    return false;
+    return std::nullopt;
   }
 
-  // Takes the attribute at `index` off the item; its argument tokens, or
-  // nothing (with the error set) for the unsupported `#[attr = value]` form.
-  std::optional<TokenStream> take_attr(syntax::Item& item, size_t index) {
-    std::vector<syntax::Attribute>& attrs = *item.attrs();
-    syntax::Attribute attr = std::move(attrs[index]);
-    attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(index));
-    error_site = Error{"", attr.pound.span(), attr.bracket.close};
-    if (const auto* list = get_if<syntax::MetaList>(&attr.meta.kind)) return list->tokens;
-    if (holds_alternative<syntax::Path>(attr.meta.kind)) return TokenStream{};
-    error = Error{"key-value macro attributes are not supported", error_site.start, error_site.end};
-    return std::nullopt;
+  // The macro's arguments and the item without the attribute `a`, or
+  // nothing (with the error set) for the unsupported `#[attr = value]`
+  // form.
+  std::optional<std::pair<TokenStream, TokenStream>> take_attr(const Tree& t, NodeId item, const Attr& a,
+                                                               bool from_file) {
+    error_site = Error{"", a.pound->span, a.bracket->span_close};
+    Meta meta(a.body());
+    TokenStream args;
+    if (meta.list != nullptr) {
+      args.append(meta.list_tokens());
+    } else if (meta.name_value) {
+      error = Error{"key-value macro attributes are not supported", error_site.start, error_site.end};
+      return std::nullopt;
+    }
+    flat::Edits edits;
+    edits.remove(a.pound, a.end());
+    return std::make_pair(std::move(args), emit_item(t, item, edits, from_file));
   }
 
   // Records the error at the front of an expansion's output, if any.
@@ -453,35 +623,51 @@ class Expander : public syntax::VisitMut {
     return error.has_value();
   }
 
-  void expand_vantrel(syntax::Item& item, size_t index) {
-    std::optional<TokenStream> args = take_attr(item, index);
-    if (!args) return;
-    TokenStream out = entry_points::vantrel(*args, syntax::to_token_stream(item));
-    if (failed(out)) return;
-    Result<syntax::Item> with_derive = syntax::parse_all<syntax::Item>(out.range());
-    if (!with_derive) internal_error("the output of #[vantrel] does not parse: " + with_derive.error().message);
+  std::optional<TokenStream> expand_vantrel(const Tree& t, NodeId item, const Attr& a, bool from_file) {
+    auto taken = take_attr(t, item, a, from_file);
+    if (!taken) return std::nullopt;
+    TokenStream out = entry_points::vantrel(taken->first, std::move(taken->second));
+    if (failed(out)) return std::nullopt;
+    ParsedItem with_derive(std::move(out));
+    Status parsed = parse_whole_item(with_derive);
+    if (!parsed) internal_error("the output of #[vantrel] does not parse: " + parsed.error().message);
+    part_closure_bars(with_derive.tree, with_derive.tokens);
+    const Tree& ot = with_derive.tree;
+    const NodeId it = with_derive.item();
+    std::vector<Attr> attrs = attrs_of(ot, it);
     // The compiler hands the derive the item without the derive attribute.
-    syntax::Item derive_input = with_derive.value();
-    remove_attrs(*derive_input.attrs(), is_our_derive);
-    TokenStream generated = entry_points::vantrel_internal_derive(syntax::to_token_stream(derive_input));
-    if (failed(generated)) return;
-    generated = tidy_generated(generated.range());
-    syntax::Item kept = std::move(with_derive).value();
-    strip_helpers(kept);
-    syntax::Verbatim v;
-    v.tokens = syntax::to_token_stream(kept);
-    v.tokens.append(std::move(generated));
-    item.kind = std::move(v);
+    flat::Edits without_derive;
+    for (const Attr& d : attrs) {
+      if (is_our_derive(d)) without_derive.remove(d.pound, d.end());
+    }
+    TokenStream derive_input;
+    without_derive.emit(with_derive.tokens.range(), derive_input);
+    TokenStream generated = entry_points::vantrel_internal_derive(std::move(derive_input));
+    if (failed(generated)) return std::nullopt;
+    // The item as the compiler keeps it once the derive has run: without
+    // the derive attribute and the inert `pin` attributes the derive
+    // consumed.
+    flat::Edits helpers;
+    for (const Attr& h : attrs) {
+      if (is_pin(h) || is_our_derive(h)) helpers.remove(h.pound, h.end());
+    }
+    for (NodeId site : helper_sites(ot, it)) {
+      for (const Attr& h : attrs_of(ot, site)) {
+        if (is_pin(h)) helpers.remove(h.pound, h.end());
+      }
+    }
+    TokenStream kept;
+    helpers.emit(with_derive.tokens.range(), kept);
+    kept.append(tidy_generated(generated.range()));
+    return kept;
   }
 
-  void expand_pinned_drop(syntax::Item& item, size_t index) {
-    std::optional<TokenStream> args = take_attr(item, index);
-    if (!args) return;
-    TokenStream out = entry_points::pinned_drop(*args, syntax::to_token_stream(item));
-    if (failed(out)) return;
-    syntax::Verbatim v;
-    v.tokens = tidy_generated(out.range());
-    item.kind = std::move(v);
+  std::optional<TokenStream> expand_pinned_drop(const Tree& t, NodeId item, const Attr& a, bool from_file) {
+    auto taken = take_attr(t, item, a, from_file);
+    if (!taken) return std::nullopt;
+    TokenStream out = entry_points::pinned_drop(taken->first, std::move(taken->second));
+    if (failed(out)) return std::nullopt;
+    return tidy_generated(out.range());
   }
 };
 
@@ -607,14 +793,19 @@ ExpandedFile expand_file(std::string_view file_name, std::string_view source) {
   Result<TokenStream> tokens = lex::lex(source, map, file_name);
   const auto file = static_cast<lex::FileId>(map.file_count() - 1);
   if (!tokens) return {false, render_error(map, file, tokens.error(), Error{}), ""};
-  Result<syntax::File> parsed = syntax::parse_all<syntax::File>(tokens.value().range());
+  const TokenRange all = tokens.value().range();
+  Tree tree(all);
+  ParseStream ps(all);
+  Status parsed = flat::parse_file(ps, tree);
+  if (parsed) parsed = ps.expect_end();
   if (!parsed) return {false, render_error(map, file, parsed.error(), Error{}), ""};
-  Expander expander;
-  expander.visit_file(parsed.value());
+  part_closure_bars(tree, tokens.value());
+  Expander expander(tree);
+  expander.run();
   std::string notes;
   for (const Error& note : expander.notes) notes += render_error(map, file, note, Error{}, "note") + "\n";
   if (expander.error) return {false, render_error(map, file, *expander.error, expander.error_site), notes};
-  return {true, print_readable(syntax::to_token_stream(parsed.value()).range()), notes};
+  return {true, print_readable(expander.output(all).range()), notes};
 }
 
 }  // namespace vantrel::tools
