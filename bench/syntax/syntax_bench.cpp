@@ -60,7 +60,7 @@ bool run_file(const std::string& source, const std::string& path, Stages& s) {
   if (flat.ok()) flat = ps.expect_end();
   s.flat += since(t3);
   s.flat_nodes += tree.size();
-  s.flat_bytes += tree.nodes().capacity() * sizeof(vantrel::flat::Node);
+  s.flat_bytes += tree.capacity() * sizeof(vantrel::flat::Node);
   return flat.ok();
 }
 

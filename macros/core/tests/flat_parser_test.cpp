@@ -83,6 +83,34 @@ TEST(FlatTree, PostorderChildrenAndRollback) {
   EXPECT_EQ(t.roots(), (std::vector<flat::NodeId>{0}));
 }
 
+// Nodes past the room reserved from the token count (here many nested
+// nodes over one token) are kept as the tree grows, and moving a tree
+// keeps them too.
+TEST(FlatTree, GrowsPastItsReservationAndMoves) {
+  test::Lexed src = test::lex_ok("a");
+  const Token* p = src.range().begin();
+  Tree t(src.range());
+  for (uint32_t i = 0; i < 300; ++i) {
+    ASSERT_TRUE(t.close_at(flat::Open{0, p}, i % 2 ? flat::Kind::ExprParen : flat::Kind::ExprPath, p + 1,
+                           static_cast<uint8_t>(i)));
+  }
+  ASSERT_EQ(t.size(), 300u);
+  for (flat::NodeId id = 0; id < 300; ++id) {
+    EXPECT_EQ(t[id].size, id + 1);
+    EXPECT_EQ(t[id].flags, static_cast<uint8_t>(id));
+    EXPECT_EQ(t[id].kind, id % 2 ? flat::Kind::ExprParen : flat::Kind::ExprPath);
+  }
+  Tree moved(std::move(t));
+  EXPECT_EQ(t.size(), 0u);  // NOLINT(bugprone-use-after-move)
+  ASSERT_EQ(moved.size(), 300u);
+  EXPECT_EQ(moved.roots(), (std::vector<flat::NodeId>{299}));
+  Tree other(p);
+  other = std::move(moved);
+  ASSERT_EQ(other.size(), 300u);
+  EXPECT_EQ(other.first_of(299), 0u);
+  EXPECT_EQ(other.tokens(150).flat_size(), 1u);
+}
+
 // `$vis` from macro_rules arrives in an invisible group; the visibility is
 // read through it and starts inside, where the value tree's does.
 TEST(FlatParser, VisibilityInAnInvisibleGroupStartsInside) {

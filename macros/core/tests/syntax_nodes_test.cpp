@@ -3,6 +3,7 @@
 // as it was (copies) or valid (moves); self-assignment keeps the value.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -139,6 +140,46 @@ TEST(Result, WrongSideIsAnInternalError) {
   EXPECT_THROW((void)value.error(), InternalError);
   EXPECT_THROW((void)error.value(), InternalError);
   EXPECT_THROW((void)std::move(error).value(), InternalError);
+}
+
+// A failed step passed up through VT_CHECK keeps its message and spans,
+// into a Status and into a Result of a value alike.
+Status fail_at(int depth) {
+  if (depth == 0) return Error{"deep", Span{4}, Span{5}, true};
+  VT_CHECK(fail_at(depth - 1));
+  return {};
+}
+Result<int> value_after(int depth) {
+  VT_CHECK(fail_at(depth));
+  return 1;
+}
+
+TEST(Status, CopiesMovesAndPassesItsError) {
+  const Status ok;
+  EXPECT_TRUE(ok.ok());
+  EXPECT_EQ(ok.error().message, "");
+  const Status failed = fail_at(3);
+  ASSERT_FALSE(failed.ok());
+  const Status copy = failed;  // NOLINT(performance-unnecessary-copy-initialization)
+  Status moved = Status(failed);
+  Status assigned;
+  assigned = copy;
+  for (const Status* s : std::initializer_list<const Status*>{&failed, &copy, &moved, &assigned}) {
+    ASSERT_FALSE(s->ok());
+    EXPECT_EQ(s->error().message, "deep");
+    EXPECT_EQ(s->error().start, Span{4});
+    EXPECT_EQ(s->error().end, Span{5});
+    EXPECT_TRUE(s->error().end_spans_group);
+  }
+  assigned = Status();
+  EXPECT_TRUE(assigned.ok());
+  EXPECT_FALSE(copy.ok());
+  const Result<int> r = value_after(2);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "deep");
+  EXPECT_EQ(r.error().end, Span{5});
+  const Error taken = std::move(moved).error();
+  EXPECT_EQ(taken.message, "deep");
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ bool peek_meta_list(const ParseStream& ps) {
 
 Status parse_attr(ParseStream& ps, Tree& t, bool inner) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_punct("#"));
-  if (inner) VT_CHECK(ps.parse_punct("!"));
+  VT_CHECK(ps.expect_punct("#"));
+  if (inner) VT_CHECK(ps.expect_punct("!"));
   VT_TRY(g, ps.bracketed());
   VT_CHECK(parse_meta(g.content, t));
   VT_CHECK(g.content.expect_end());
@@ -32,7 +32,7 @@ Status parse_meta(ParseStream& ps, Tree& t) {
   if (attr_parse::peek_meta_list(ps)) {
     VT_CHECK(ps.parse_any_group());
   } else if (ps.peek_punct("=")) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     VT_CHECK(parse_expr(ps, t));
   } else {
     return {};

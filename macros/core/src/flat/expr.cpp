@@ -101,14 +101,14 @@ void attach(Tree& t, const Open& outer) {
 // The limits of a range: `..`, `..=` or `...`; true for a half-open one.
 Result<bool> range_limits(ParseStream& ps) {
   if (ps.peek_punct("..=")) {
-    VT_CHECK(ps.parse_punct("..="));
+    VT_CHECK(ps.expect_punct("..="));
     return false;
   }
   if (ps.peek_punct("...")) {
-    VT_CHECK(ps.parse_punct("..."));
+    VT_CHECK(ps.expect_punct("..."));
     return false;
   }
-  VT_CHECK(ps.parse_punct(".."));
+  VT_CHECK(ps.expect_punct(".."));
   return true;
 }
 
@@ -122,13 +122,13 @@ Status binop_rhs(ParseStream& ps, Tree& t, bool allow_struct, Prec prec, Cx& cx)
 // `x as usize < y`: Rust reads `<` as the start of generic arguments.
 Status cast_type_error(const ParseStream& start, Status failed) {
   ParseStream probe = start.fork();
-  if (probe.peek_punct("::")) (void)probe.parse_punct("::");
+  if (probe.peek_punct("::")) (void)probe.expect_punct("::");
   std::string name;
   while (probe.peek_ident()) {
     name = probe.peek_token()->ident_text();
     (void)probe.parse_any_ident();
     if (!probe.peek_punct("::") || probe.peek_punct_at(2, '<')) break;
-    (void)probe.parse_punct("::");
+    (void)probe.expect_punct("::");
   }
   if (!name.empty() && probe.peek_punct("<")) {
     const bool shift = probe.peek_punct("<<");
@@ -141,7 +141,7 @@ Status cast_type_error(const ParseStream& start, Status failed) {
 
 // `as Type` after the operand, which cannot take postfix operators then.
 Status cast(ParseStream& ps, Tree& t, const Open& o, uint32_t& dl) {
-  VT_CHECK(ps.parse_keyword("as"));
+  VT_CHECK(ps.expect_keyword("as"));
   const ParseStream start = ps.fork();
   const uint32_t mark = t.mark();
   Status ty = parse_type_no_plus(ps, t);
@@ -186,7 +186,7 @@ Status binops(ParseStream& ps, Tree& t, uint32_t dl, bool allow_struct, Prec bas
   for (;;) {
     // Only punctuation and `as` continue an expression.
     const Token* next = ps.peek_token();
-    if (!next || !(next->is_punct() || next->is_ident("as"))) break;
+    if (!next || !(next->is_punct() || syntax::is_word(*next, "as"))) break;
     const Span at = next->span;
     const NodeId lhs = t.last();
     const Open o = t.open_at(lhs);
@@ -197,13 +197,13 @@ Status binops(ParseStream& ps, Tree& t, uint32_t dl, bool allow_struct, Prec bas
       if (p == Prec::Compare && t[lhs].kind == Kind::ExprBinary && (t[lhs].flags & kComparison)) {
         return Error{"comparison operators cannot be chained", spans.spans[0], spans.spans[op->text.size() - 1]};
       }
-      (void)ps.parse_punct(op->text);
+      (void)ps.expect_punct(op->text);
       // Compound assignment is right-associative like `=`.
       VT_CHECK(binop_rhs(ps, t, allow_struct, p, cx));
       dl = std::max(dl, cx.depth + 1);
       t.close(o, Kind::ExprBinary, ps, p == Prec::Compare ? kComparison : 0);
     } else if (base <= Prec::Assign && peek_assign(ps)) {
-      VT_CHECK(ps.parse_punct("="));
+      VT_CHECK(ps.expect_punct("="));
       VT_CHECK(binop_rhs(ps, t, allow_struct, Prec::Assign, cx));
       dl = std::max(dl, cx.depth + 1);
       t.close(o, Kind::ExprAssign, ps);
@@ -247,14 +247,14 @@ Status binop_rhs(ParseStream& ps, Tree& t, bool allow_struct, Prec prec, Cx& cx)
 
 // `&x`, `&mut x`, `&raw const x`, `&raw mut x`.
 Status reference(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx, const Open& o) {
-  VT_CHECK(ps.parse_punct("&"));
+  VT_CHECK(ps.expect_punct("&"));
   Kind kind = Kind::ExprReference;
   if (ps.peek_keyword("raw") && (ps.peek_keyword_at(1, "const") || ps.peek_keyword_at(1, "mut"))) {
-    VT_CHECK(ps.parse_keyword("raw"));
+    VT_CHECK(ps.expect_keyword("raw"));
     VT_CHECK(ps.parse_any_ident());
     kind = Kind::ExprRawAddr;
   } else if (ps.peek_keyword("mut")) {
-    VT_CHECK(ps.parse_keyword("mut"));
+    VT_CHECK(ps.expect_keyword("mut"));
   }
   VT_CHECK(unary_expr(ps, t, allow_struct, cx, t.open(ps)));
   t.close(o, kind, ps);
@@ -280,7 +280,7 @@ Status prefixed(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   if (ps.peek_punct("&")) return reference(ps, t, allow_struct, cx, o);
   if (ps.peek_punct("*") || ps.peek_punct("!") || ps.peek_punct("-")) {
     const char c = ps.peek_token()->punct_char();
-    VT_CHECK(ps.parse_punct(std::string_view(&c, 1)));
+    VT_CHECK(ps.expect_punct(std::string_view(&c, 1)));
     VT_CHECK(unary_expr(ps, t, allow_struct, cx, t.open(ps)));
     t.close(o, Kind::ExprUnary, ps);
     ++cx.depth;
@@ -289,7 +289,7 @@ Status prefixed(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   if (ps.peek_keyword("box")) {
     // The unstable `box expr` has no node of its own: its tokens are kept
     // after checking that an operand follows.
-    (void)ps.parse_keyword("box");
+    (void)ps.expect_keyword("box");
     VT_CHECK(unary_expr(ps, t, allow_struct, cx, t.open(ps)));
     t.truncate(o.mark);
     t.leaf(Kind::Verbatim, o.begin, ps.rest().begin());
@@ -308,7 +308,7 @@ Status unary_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx, const Ope
   const bool has_attrs = ps.rest().begin() != outer.begin;
   const uint32_t da = has_attrs ? measure(t, outer.mark, t.mark()) : 0;
   const Token* first = ps.peek_token();
-  if (first && !first->is_punct() && !first->is_ident("box")) {
+  if (first && !first->is_punct() && !syntax::is_word(*first, "box")) {
     // The common case: an operand without prefix operators.
     VT_CHECK(atom_expr(ps, t, allow_struct, cx));
     VT_CHECK(postfix_loop(ps, t, cx.depth, cx));
@@ -383,9 +383,9 @@ Status named_field(ParseStream& ps, Tree& t, const Open& o, uint32_t& od, Cx& cx
 
 // One link after `.`.
 Status dot_link(ParseStream& ps, Tree& t, const Open& o, uint32_t& od, Cx& cx) {
-  VT_CHECK(ps.parse_punct("."));
+  VT_CHECK(ps.expect_punct("."));
   if (ps.peek_keyword("await")) {
-    VT_CHECK(ps.parse_keyword("await"));
+    VT_CHECK(ps.expect_keyword("await"));
     t.close(o, Kind::ExprAwait, ps);
     return {};
   }
@@ -411,7 +411,7 @@ Status postfix_loop(ParseStream& ps, Tree& t, uint32_t d, Cx& cx) {
     } else if (ps.peek_punct(".") && !ps.peek_punct("..")) {
       VT_CHECK(dot_link(ps, t, o, od, cx));
     } else if (ps.peek_punct("?")) {
-      VT_CHECK(ps.parse_punct("?"));
+      VT_CHECK(ps.expect_punct("?"));
       t.close(o, Kind::ExprTry, ps);
     } else if (ps.peek_group(Delimiter::Bracket)) {
       VT_TRY(g, ps.bracketed());
@@ -486,7 +486,8 @@ bool peek_expr_start(const ParseStream& ps) {
   switch (t->kind) {
     case TokenKind::Literal:
     case TokenKind::Group: return true;
-    case TokenKind::Ident: return t->raw || (!t->is_ident("as") && !t->is_ident("else") && !t->is_ident("in"));
+    case TokenKind::Ident:
+      return t->raw || (!syntax::is_word(*t, "as") && !syntax::is_word(*t, "else") && !syntax::is_word(*t, "in"));
     case TokenKind::Punct: break;
   }
   switch (t->punct_char()) {
@@ -509,7 +510,7 @@ Status expr_list(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
     VT_CHECK(parse_expr_cx(in, t, true, cx));
     d = std::max(d, cx.depth);
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   return {};
 }
@@ -525,10 +526,10 @@ Status opt_operand(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
 // The scrutinee stops before `&&` and `||`.
 Status let_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword("let"));
+  VT_CHECK(ps.expect_keyword("let"));
   VT_CHECK(parse_pat_cx(ps, t, true, cx));
   const uint32_t d = cx.depth;
-  VT_CHECK(ps.parse_punct("="));
+  VT_CHECK(ps.expect_punct("="));
   VT_CHECK(unary_expr(ps, t, allow_struct, cx, t.open(ps)));
   VT_CHECK(binops(ps, t, cx.depth, allow_struct, Prec::Compare, cx));
   cx.depth = std::max(d, cx.depth) + 1;

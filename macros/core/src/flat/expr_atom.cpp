@@ -20,7 +20,7 @@ bool next_is_brace(const ParseStream& ps, size_t n) {
 }
 
 Status opt_keyword(ParseStream& ps, const TextRef& kw) {
-  if (ps.peek_keyword(kw)) VT_CHECK(ps.parse_keyword(kw));
+  if (ps.peek_keyword(kw)) VT_CHECK(ps.expect_keyword(kw));
   return {};
 }
 
@@ -36,7 +36,7 @@ Status block_expr(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
 // `kw { ... }` (unsafe, const, try).
 Status keyword_block(ParseStream& ps, Tree& t, const TextRef& kw, Kind kind, Cx& cx) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword(kw));
+  VT_CHECK(ps.expect_keyword(kw));
   VT_CHECK(parse_block_cx(ps, t, cx));
   t.close(o, kind, ps);
   ++cx.depth;
@@ -59,7 +59,7 @@ Status paren_or_tuple(ParseStream& ps, Tree& t, Cx& cx) {
     t.close(o, Kind::ExprParen, ps);
     return {};
   }
-  VT_CHECK(in.parse_punct(","));
+  VT_CHECK(in.expect_punct(","));
   VT_CHECK(expr_list(in, t, d, cx));
   cx.depth = d + 1;
   t.close(o, Kind::ExprTuple, ps);
@@ -78,7 +78,7 @@ Status array_or_repeat(ParseStream& ps, Tree& t, Cx& cx) {
   VT_CHECK(parse_expr_cx(in, t, true, cx));
   uint32_t d = cx.depth;
   if (in.peek_punct(";")) {
-    VT_CHECK(in.parse_punct(";"));
+    VT_CHECK(in.expect_punct(";"));
     VT_CHECK(parse_expr_cx(in, t, true, cx));
     VT_CHECK(in.expect_end());
     cx.depth = std::max(d, cx.depth) + 1;
@@ -86,7 +86,7 @@ Status array_or_repeat(ParseStream& ps, Tree& t, Cx& cx) {
     return {};
   }
   if (!in.is_empty()) {
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
     VT_CHECK(expr_list(in, t, d, cx));
   }
   cx.depth = d + 1;
@@ -105,13 +105,13 @@ Status lifetime(ParseStream& ps, Tree& t) {
 Status label(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(lifetime(ps, t));
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   t.close(o, Kind::Label, ps);
   return {};
 }
 
 Status while_loop(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
-  VT_CHECK(ps.parse_keyword("while"));
+  VT_CHECK(ps.expect_keyword("while"));
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   VT_CHECK(parse_expr_cx(ps, t, false, cx));
@@ -123,12 +123,12 @@ Status while_loop(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
 }
 
 Status for_loop(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
-  VT_CHECK(ps.parse_keyword("for"));
+  VT_CHECK(ps.expect_keyword("for"));
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   VT_CHECK(parse_pat_cx(ps, t, true, cx));
   uint32_t d = cx.depth;
-  VT_CHECK(ps.parse_keyword("in"));
+  VT_CHECK(ps.expect_keyword("in"));
   VT_CHECK(parse_expr_cx(ps, t, false, cx));
   d = std::max(d, cx.depth);
   VT_CHECK(parse_block_cx(ps, t, cx));
@@ -141,7 +141,7 @@ Status for_loop(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
 // unlabelled; the node starts at `o` (the label, when there is one).
 Status loop_or_block(ParseStream& ps, Tree& t, const Open& o, Cx& cx) {
   if (ps.peek_keyword("loop")) {
-    VT_CHECK(ps.parse_keyword("loop"));
+    VT_CHECK(ps.expect_keyword("loop"));
     VT_CHECK(parse_block_cx(ps, t, cx));
     ++cx.depth;
     t.close(o, Kind::ExprLoop, ps);
@@ -167,13 +167,13 @@ Status if_expr(ParseStream& ps, Tree& t, Cx& cx) {
   uint32_t d = 0;
   for (;;) {
     chain.push(t.open(ps));
-    VT_CHECK(ps.parse_keyword("if"));
+    VT_CHECK(ps.expect_keyword("if"));
     VT_CHECK(parse_expr_cx(ps, t, false, cx));
     d = std::max(d, cx.depth);
     VT_CHECK(parse_block_cx(ps, t, cx));
     d = std::max(d, cx.depth);
     if (!ps.peek_keyword("else")) break;
-    VT_CHECK(ps.parse_keyword("else"));
+    VT_CHECK(ps.expect_keyword("else"));
     if (ps.peek_keyword("if")) continue;
     if (ps.peek_group(Delimiter::Brace)) {
       VT_CHECK(block_expr(ps, t, t.open(ps), cx));
@@ -203,16 +203,16 @@ Status match_arm(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
   VT_CHECK(parse_pat_cx(in, t, true, cx));
   d = std::max(d, cx.depth);
   if (in.peek_keyword("if")) {
-    VT_CHECK(in.parse_keyword("if"));
+    VT_CHECK(in.expect_keyword("if"));
     VT_CHECK(parse_expr_cx(in, t, true, cx));
     d = std::max(d, cx.depth);
   }
-  VT_CHECK(in.parse_punct("=>"));
+  VT_CHECK(in.expect_punct("=>"));
   VT_CHECK(parse_expr_early(in, t, t.open(in), cx));
   d = std::max(d, cx.depth);
   const bool needs_comma = !block_like(t.back().kind);
   if (in.peek_punct(",")) {
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   } else if (needs_comma && !in.is_empty()) {
     return in.error_plain("expected `,`");
   }
@@ -222,7 +222,7 @@ Status match_arm(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
 
 Status match_expr(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword("match"));
+  VT_CHECK(ps.expect_keyword("match"));
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   VT_CHECK(parse_expr_cx(ps, t, false, cx));
@@ -246,7 +246,7 @@ Status closure_param(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
   VT_CHECK(parse_pat_cx(ps, t, false, cx));
   d = std::max(d, cx.depth);
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     const ParseStream ty_start = ps.fork();
     const uint32_t mark = t.mark();
     VT_CHECK(parse_type(ps, t));
@@ -269,16 +269,16 @@ Status closure_param(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
 // `|params|`, `||`; raises `d` to the parameters' depth.
 Status closure_params(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
   if (ps.peek_punct("||")) {
-    VT_CHECK(ps.parse_punct("||"));
+    VT_CHECK(ps.expect_punct("||"));
     return {};
   }
-  VT_CHECK(ps.parse_punct("|"));
+  VT_CHECK(ps.expect_punct("|"));
   while (!ps.peek_punct("|")) {
     VT_CHECK(closure_param(ps, t, d, cx));
     if (ps.peek_punct("|")) break;
-    VT_CHECK(ps.parse_punct(","));
+    VT_CHECK(ps.expect_punct(","));
   }
-  VT_CHECK(ps.parse_punct("|"));
+  VT_CHECK(ps.expect_punct("|"));
   return {};
 }
 
@@ -319,7 +319,7 @@ Status field_value(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
   const Token* member = in.peek_token();
   VT_CHECK(parse_member(in, t));
   if (in.peek_punct(":") && !in.peek_punct("::")) {
-    VT_CHECK(in.parse_punct(":"));
+    VT_CHECK(in.expect_punct(":"));
     VT_CHECK(parse_expr_cx(in, t, true, cx));
     d = std::max(d, cx.depth);
   } else if (member->is_ident()) {
@@ -340,7 +340,7 @@ Status struct_expr(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) 
   ParseStream& in = g.content;
   while (!in.is_empty()) {
     if (in.peek_punct("..")) {
-      VT_CHECK(in.parse_punct(".."));
+      VT_CHECK(in.expect_punct(".."));
       if (!in.is_empty()) {
         VT_CHECK(parse_expr_cx(in, t, true, cx));
         d = std::max(d, cx.depth);
@@ -350,7 +350,7 @@ Status struct_expr(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) 
     }
     VT_CHECK(field_value(in, t, d, cx));
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   cx.depth = d + 2;
   t.close(o, Kind::ExprStruct, ps);
@@ -360,7 +360,7 @@ Status struct_expr(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) 
 // `!` and the delimited tokens of a macro invocation whose path (of any
 // style, `a::<T>!()` included) was parsed from `o`.
 Status macro_after_path(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_punct("!"));
+  VT_CHECK(ps.expect_punct("!"));
   VT_CHECK(ps.parse_any_group());
   t.close(o, Kind::Macro, ps);
   t.close(o, Kind::ExprMacro, ps);
@@ -369,9 +369,9 @@ Status macro_after_path(ParseStream& ps, Tree& t, const Open& o) {
 
 // An identifier the paths family takes as a segment without complaint.
 bool plain_segment(const Token& tok) {
-  return tok.is_ident() &&
-         (tok.raw || !syntax::is_keyword(tok.text) || syntax::is_edition_keyword(tok.text) || tok.is_ident("self") ||
-          tok.is_ident("Self") || tok.is_ident("super") || tok.is_ident("crate"));
+  return tok.is_ident() && (tok.raw || !syntax::is_keyword(tok.text) || syntax::is_edition_keyword(tok.text) ||
+                            syntax::is_word(tok, "self") || syntax::is_word(tok, "Self") ||
+                            syntax::is_word(tok, "super") || syntax::is_word(tok, "crate"));
 }
 
 bool colon2_at(const Token* p, const Token* end) {
@@ -443,7 +443,7 @@ Status jump(ParseStream& ps, Tree& t, bool allow_struct, Kind kind, Cx& cx) {
 // are kept after checking that an expression follows.
 Status become(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword("become"));
+  VT_CHECK(ps.expect_keyword("become"));
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   VT_CHECK(parse_expr_cx(ps, t, allow_struct, cx));
@@ -458,7 +458,7 @@ Status async_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   const bool with_move = ps.peek_keyword_at(1, "move");
   if (next_is_brace(ps, with_move ? 2 : 1)) {
     const Open o = t.open(ps);
-    VT_CHECK(ps.parse_keyword("async"));
+    VT_CHECK(ps.expect_keyword("async"));
     VT_CHECK(opt_keyword(ps, "move"));
     VT_CHECK(parse_block_cx(ps, t, cx));
     ++cx.depth;
@@ -522,22 +522,22 @@ Status try_macro(ParseStream& ps, Tree& t) {
 
 // Expressions a keyword starts, other than control flow.
 Status keyword_atom(ParseStream& ps, Tree& t, const Token* tok, bool allow_struct, Cx& cx) {
-  if (tok->is_ident("unsafe")) return keyword_block(ps, t, "unsafe", Kind::ExprUnsafe, cx);
-  if (tok->is_ident("const") && next_is_brace(ps, 1)) return keyword_block(ps, t, "const", Kind::ExprConst, cx);
-  if (tok->is_ident("try") && ps.peek_punct_at(1, '!')) return try_macro(ps, t);
-  if (tok->is_ident("try") && next_is_brace(ps, 1)) return keyword_block(ps, t, "try", Kind::ExprTryBlock, cx);
-  if (tok->is_ident("async")) return async_expr(ps, t, allow_struct, cx);
-  if (tok->is_ident("move") || tok->is_ident("static") || tok->is_ident("const")) {
+  if (syntax::is_word(*tok, "unsafe")) return keyword_block(ps, t, "unsafe", Kind::ExprUnsafe, cx);
+  if (syntax::is_word(*tok, "const") && next_is_brace(ps, 1)) return keyword_block(ps, t, "const", Kind::ExprConst, cx);
+  if (syntax::is_word(*tok, "try") && ps.peek_punct_at(1, '!')) return try_macro(ps, t);
+  if (syntax::is_word(*tok, "try") && next_is_brace(ps, 1)) return keyword_block(ps, t, "try", Kind::ExprTryBlock, cx);
+  if (syntax::is_word(*tok, "async")) return async_expr(ps, t, allow_struct, cx);
+  if (syntax::is_word(*tok, "move") || syntax::is_word(*tok, "static") || syntax::is_word(*tok, "const")) {
     return closure_expr(ps, t, allow_struct, cx);
   }
-  if (tok->is_ident("break")) return jump(ps, t, allow_struct, Kind::ExprBreak, cx);
-  if (tok->is_ident("continue")) return jump(ps, t, allow_struct, Kind::ExprContinue, cx);
-  if (tok->is_ident("return")) return jump(ps, t, allow_struct, Kind::ExprReturn, cx);
-  if (tok->is_ident("yield")) return jump(ps, t, allow_struct, Kind::ExprYield, cx);
-  if (tok->is_ident("become")) return become(ps, t, allow_struct, cx);
-  if (tok->is_ident("_")) return one_token(ps, t, Kind::ExprInfer);
-  if (tok->is_ident("self") || tok->is_ident("Self") || tok->is_ident("super") || tok->is_ident("crate") ||
-      syntax::is_edition_keyword(tok->text)) {
+  if (syntax::is_word(*tok, "break")) return jump(ps, t, allow_struct, Kind::ExprBreak, cx);
+  if (syntax::is_word(*tok, "continue")) return jump(ps, t, allow_struct, Kind::ExprContinue, cx);
+  if (syntax::is_word(*tok, "return")) return jump(ps, t, allow_struct, Kind::ExprReturn, cx);
+  if (syntax::is_word(*tok, "yield")) return jump(ps, t, allow_struct, Kind::ExprYield, cx);
+  if (syntax::is_word(*tok, "become")) return become(ps, t, allow_struct, cx);
+  if (syntax::is_word(*tok, "_")) return one_token(ps, t, Kind::ExprInfer);
+  if (syntax::is_word(*tok, "self") || syntax::is_word(*tok, "Self") || syntax::is_word(*tok, "super") ||
+      syntax::is_word(*tok, "crate") || syntax::is_edition_keyword(tok->text)) {
     return path_expr(ps, t, allow_struct, cx);
   }
   return ps.expected("an expression");
@@ -562,15 +562,15 @@ Status atom_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
     case TokenKind::Ident: break;
   }
   if (tok->raw || !syntax::is_keyword(tok->text)) return path_expr(ps, t, allow_struct, cx);
-  if (tok->is_ident("true") || tok->is_ident("false")) return one_token(ps, t, Kind::ExprLit);
-  if (tok->is_ident("if")) return if_expr(ps, t, cx);
-  if (tok->is_ident("match")) return match_expr(ps, t, cx);
-  if (tok->is_ident("loop") || tok->is_ident("while")) return loop_or_block(ps, t, t.open(ps), cx);
-  if (tok->is_ident("for")) {
+  if (syntax::is_word(*tok, "true") || syntax::is_word(*tok, "false")) return one_token(ps, t, Kind::ExprLit);
+  if (syntax::is_word(*tok, "if")) return if_expr(ps, t, cx);
+  if (syntax::is_word(*tok, "match")) return match_expr(ps, t, cx);
+  if (syntax::is_word(*tok, "loop") || syntax::is_word(*tok, "while")) return loop_or_block(ps, t, t.open(ps), cx);
+  if (syntax::is_word(*tok, "for")) {
     if (ps.peek_punct_at(1, '<')) return closure_expr(ps, t, allow_struct, cx);
     return loop_or_block(ps, t, t.open(ps), cx);
   }
-  if (tok->is_ident("let")) return let_expr(ps, t, allow_struct, cx);
+  if (syntax::is_word(*tok, "let")) return let_expr(ps, t, allow_struct, cx);
   return keyword_atom(ps, t, tok, allow_struct, cx);
 }
 

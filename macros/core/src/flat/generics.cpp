@@ -13,16 +13,16 @@ Status parse_generic_param_list(ParseStream& ps, Tree& t) {
   while (!ps.peek_punct(">")) {
     VT_CHECK(parse_generic_param(ps, t));
     if (ps.peek_punct(">")) break;
-    VT_CHECK(ps.parse_punct(","));
+    VT_CHECK(ps.expect_punct(","));
   }
-  VT_CHECK(ps.parse_punct(">"));
+  VT_CHECK(ps.expect_punct(">"));
   return {};
 }
 
 Status parse_lifetime_param_rest(ParseStream& ps, Tree& t) {
   VT_CHECK(parse_lifetime(ps, t));
   if (ps.peek_punct(":")) {
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     VT_CHECK(parse_lifetime_bounds(ps, t));
   }
   return {};
@@ -31,23 +31,23 @@ Status parse_lifetime_param_rest(ParseStream& ps, Tree& t) {
 Status parse_type_param_rest(ParseStream& ps, Tree& t) {
   VT_CHECK(ps.parse_ident());
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     VT_CHECK(parse_bounds(ps, t));
   }
   if (ps.peek_punct("=") && !ps.peek_punct("==")) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     VT_CHECK(parse_type(ps, t));
   }
   return {};
 }
 
 Status parse_const_param_rest(ParseStream& ps, Tree& t) {
-  VT_CHECK(ps.parse_keyword("const"));
+  VT_CHECK(ps.expect_keyword("const"));
   VT_CHECK(ps.parse_ident());
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_type(ps, t));
   if (ps.peek_punct("=")) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     VT_CHECK(parse_const_argument(ps, t, true));
   }
   return {};
@@ -68,16 +68,16 @@ bool peek_type_param_bound(const ParseStream& ps) {
 Status parse_trait_bound_parts(ParseStream& ps, Tree& t) {
   VT_CHECK(parse_opt_bound_lifetimes(ps, t));
   if (ps.peek_punct("~")) {
-    VT_CHECK(ps.parse_punct("~"));
-    VT_CHECK(ps.parse_keyword("const"));
+    VT_CHECK(ps.expect_punct("~"));
+    VT_CHECK(ps.expect_keyword("const"));
   } else if (ps.peek_keyword("const")) {
-    VT_CHECK(ps.parse_keyword("const"));
+    VT_CHECK(ps.expect_keyword("const"));
   }
-  if (ps.peek_keyword("async")) VT_CHECK(ps.parse_keyword("async"));
+  if (ps.peek_keyword("async")) VT_CHECK(ps.expect_keyword("async"));
   if (ps.peek_punct("?")) {
-    VT_CHECK(ps.parse_punct("?"));
+    VT_CHECK(ps.expect_punct("?"));
   } else if (ps.peek_punct("!")) {
-    VT_CHECK(ps.parse_punct("!"));
+    VT_CHECK(ps.expect_punct("!"));
   }
   return parse_path(ps, t, PathStyle::Type);
 }
@@ -85,8 +85,8 @@ Status parse_trait_bound_parts(ParseStream& ps, Tree& t) {
 // `use<'a, T>`
 Status parse_precise_capture(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword("use"));
-  VT_CHECK(ps.parse_punct("<"));
+  VT_CHECK(ps.expect_keyword("use"));
+  VT_CHECK(ps.expect_punct("<"));
   while (!ps.peek_punct(">")) {
     if (ps.peek_lifetime()) {
       VT_CHECK(parse_lifetime(ps, t));
@@ -96,9 +96,9 @@ Status parse_precise_capture(ParseStream& ps, Tree& t) {
       VT_CHECK(ps.parse_ident());
     }
     if (ps.peek_punct(">")) break;
-    VT_CHECK(ps.parse_punct(","));
+    VT_CHECK(ps.expect_punct(","));
   }
-  VT_CHECK(ps.parse_punct(">"));
+  VT_CHECK(ps.expect_punct(">"));
   t.close(o, Kind::PreciseCapture, ps);
   return {};
 }
@@ -106,7 +106,7 @@ Status parse_precise_capture(ParseStream& ps, Tree& t) {
 Status parse_predicate_lifetime(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_lifetime(ps, t));
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_lifetime_bounds(ps, t));
   t.close(o, Kind::PredicateLifetime, ps);
   return {};
@@ -130,7 +130,7 @@ Status parse_lifetime_bounds(ParseStream& ps, Tree& t) {
   while (ps.peek_lifetime()) {
     VT_CHECK(parse_lifetime(ps, t));
     if (!ps.peek_punct("+")) break;
-    VT_CHECK(ps.parse_punct("+"));
+    VT_CHECK(ps.expect_punct("+"));
   }
   return {};
 }
@@ -163,7 +163,7 @@ Status parse_generic_param(ParseStream& ps, Tree& t) {
 Status parse_generics(ParseStream& ps, Tree& t) {
   if (!ps.peek_punct("<")) return {};
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_punct("<"));
+  VT_CHECK(ps.expect_punct("<"));
   VT_CHECK(generics_parse::parse_generic_param_list(ps, t));
   t.close(o, Kind::Generics, ps);
   return {};
@@ -171,8 +171,8 @@ Status parse_generics(ParseStream& ps, Tree& t) {
 
 Status parse_bound_lifetimes(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword("for"));
-  VT_CHECK(ps.parse_punct("<"));
+  VT_CHECK(ps.expect_keyword("for"));
+  VT_CHECK(ps.expect_punct("<"));
   VT_CHECK(generics_parse::parse_generic_param_list(ps, t));
   t.close(o, Kind::BoundLifetimes, ps);
   return {};
@@ -204,7 +204,7 @@ Status parse_bounds(ParseStream& ps, Tree& t, bool allow_plus) {
   while (generics_parse::peek_type_param_bound(ps)) {
     VT_CHECK(parse_type_param_bound(ps, t));
     if (!allow_plus || !ps.peek_punct("+")) break;
-    VT_CHECK(ps.parse_punct("+"));
+    VT_CHECK(ps.expect_punct("+"));
   }
   return {};
 }
@@ -214,7 +214,7 @@ Status parse_where_predicate(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   VT_CHECK(parse_opt_bound_lifetimes(ps, t));
   VT_CHECK(parse_type(ps, t));
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_bounds(ps, t));
   t.close(o, Kind::PredicateType, ps);
   return {};
@@ -223,11 +223,11 @@ Status parse_where_predicate(ParseStream& ps, Tree& t) {
 Status parse_where_clause(ParseStream& ps, Tree& t) {
   if (!ps.peek_keyword("where")) return {};
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_keyword("where"));
+  VT_CHECK(ps.expect_keyword("where"));
   while (!generics_parse::at_where_predicates_end(ps)) {
     VT_CHECK(parse_where_predicate(ps, t));
     if (!ps.peek_punct(",")) break;
-    VT_CHECK(ps.parse_punct(","));
+    VT_CHECK(ps.expect_punct(","));
   }
   t.close(o, Kind::WhereClause, ps);
   return {};

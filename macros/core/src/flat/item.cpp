@@ -47,9 +47,9 @@ Status parse_vis(ParseStream& ps, Tree& t) {
   return {};
 }
 
-bool eat_keyword(ParseStream& ps, const TextRef& kw) { return ps.peek_keyword(kw) && ps.parse_keyword(kw).ok(); }
+bool eat_keyword(ParseStream& ps, const TextRef& kw) { return ps.peek_keyword(kw) && ps.expect_keyword(kw).ok(); }
 
-bool eat_punct(ParseStream& ps, std::string_view op) { return ps.peek_punct(op) && ps.parse_punct(op).ok(); }
+bool eat_punct(ParseStream& ps, std::string_view op) { return ps.peek_punct(op) && ps.expect_punct(op).ok(); }
 
 Status parse_ident_or_underscore(ParseStream& ps) {
   if (ps.peek_keyword("_")) {
@@ -73,25 +73,25 @@ bool peek_macro_invocation(const ParseStream& ps) {
 }
 
 Status parse_const_rest(ParseStream& ps, Tree& t) {
-  VT_CHECK(ps.parse_keyword("const"));
+  VT_CHECK(ps.expect_keyword("const"));
   VT_CHECK(parse_ident_or_underscore(ps));
   VT_CHECK(parse_generics(ps, t));
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_type(ps, t));
-  VT_CHECK(ps.parse_punct("="));
+  VT_CHECK(ps.expect_punct("="));
   VT_CHECK(parse_expr(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return {};
 }
 
 Status parse_type_alias(ParseStream& ps, Tree& t, bool trait_item) {
-  VT_CHECK(ps.parse_keyword("type"));
+  VT_CHECK(ps.expect_keyword("type"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
     const Token* start = ps.rest().begin();
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     VT_CHECK(parse_bounds(ps, t));
     // Only trait items keep bounds; elsewhere the compiler rejects them.
     if (!trait_item) {
@@ -101,11 +101,11 @@ Status parse_type_alias(ParseStream& ps, Tree& t, bool trait_item) {
   const bool where_before = ps.peek_keyword("where");
   VT_CHECK(parse_where_clause(ps, t));
   if (!trait_item || ps.peek_punct("=")) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     VT_CHECK(parse_type(ps, t));
     if (!where_before && ps.peek_keyword("where")) VT_CHECK(parse_where_clause(ps, t));
   }
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return {};
 }
 
@@ -119,7 +119,7 @@ Status parse_comma_list(ParseStream& in, Tree& t, F&& one) {
   while (!in.is_empty()) {
     VT_CHECK(one(in, t));
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   return {};
 }
@@ -153,7 +153,7 @@ bool peek_impl_generics(const ParseStream& ps) {
   if (!ps.peek_punct("<")) return false;
   const Token* t1 = ps.peek_token(1);
   if (!t1) return false;
-  if (t1->is_punct('>') || t1->is_punct('#') || t1->is_ident("const")) return true;
+  if (t1->is_punct('>') || t1->is_punct('#') || syntax::is_word(*t1, "const")) return true;
   size_t next = 2;
   if (t1->is_punct('\'')) {
     next = 3;
@@ -165,7 +165,7 @@ bool peek_impl_generics(const ParseStream& ps) {
 }
 
 Status parse_struct(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("struct"));
+  VT_CHECK(ps.expect_keyword("struct"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   bool where = false;
@@ -173,11 +173,11 @@ Status parse_struct(ParseStream& ps, Tree& t, const Open& o) {
   if (!where && ps.peek_group(Delimiter::Parenthesis)) {
     VT_CHECK(parse_fields_unnamed(ps, t));
     VT_CHECK(parse_where_clause(ps, t));
-    VT_CHECK(ps.parse_punct(";"));
+    VT_CHECK(ps.expect_punct(";"));
   } else if (ps.peek_group(Delimiter::Brace)) {
     VT_CHECK(parse_fields_named(ps, t));
   } else if (ps.peek_punct(";")) {
-    VT_CHECK(ps.parse_punct(";"));
+    VT_CHECK(ps.expect_punct(";"));
   } else {
     Lookahead la(ps);
     if (!where) la.peek_group(Delimiter::Parenthesis);
@@ -189,7 +189,7 @@ Status parse_struct(ParseStream& ps, Tree& t, const Open& o) {
 }
 
 Status parse_enum(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("enum"));
+  VT_CHECK(ps.expect_keyword("enum"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
@@ -199,7 +199,7 @@ Status parse_enum(ParseStream& ps, Tree& t, const Open& o) {
 }
 
 Status parse_union(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("union"));
+  VT_CHECK(ps.expect_keyword("union"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
@@ -217,7 +217,7 @@ Status parse_fn_item(ParseStream& ps, Tree& t, const Open& o) {
 Status parse_item_macro(ParseStream& ps, Tree& t, const Open& o) {
   const Open mac = t.open(ps);
   VT_CHECK(parse_path(ps, t, PathStyle::Mod));
-  VT_CHECK(ps.parse_punct("!"));
+  VT_CHECK(ps.expect_punct("!"));
   if (ps.peek_ident()) VT_CHECK(ps.parse_ident());
   VT_CHECK(ps.parse_any_group());
   VT_CHECK(close_as(mac, Kind::Macro, ps, t));
@@ -239,7 +239,7 @@ Status take_trait_path(Tree& t, uint32_t first) {
 Status parse_impl(ParseStream& ps, Tree& t, const Open& o) {
   eat_keyword(ps, "default");
   eat_keyword(ps, "unsafe");
-  VT_CHECK(ps.parse_keyword("impl"));
+  VT_CHECK(ps.expect_keyword("impl"));
   if (peek_impl_generics(ps)) VT_CHECK(parse_generics(ps, t));
   if (ps.peek_keyword("const") && !ps.peek_punct_at(1, '{')) eat_keyword(ps, "const");
   const Token* bang = nullptr;
@@ -247,13 +247,13 @@ Status parse_impl(ParseStream& ps, Tree& t, const Open& o) {
   if (ps.peek_punct("!") && !ps.peek_punct("!=") &&
       !(ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) && !ps.peek_keyword_at(1, "where")) {
     bang = ps.peek_token();
-    VT_CHECK(ps.parse_punct("!"));
+    VT_CHECK(ps.expect_punct("!"));
   }
   const uint32_t first = t.mark();
   VT_CHECK(parse_type(ps, t));
   if (ps.peek_keyword("for")) {
     VT_CHECK(take_trait_path(t, first));
-    VT_CHECK(ps.parse_keyword("for"));
+    VT_CHECK(ps.expect_keyword("for"));
     VT_CHECK(parse_type(ps, t));
   } else if (bang) {
     // `impl !Trait {}`: parsed by Rust (and refused later); kept as tokens.
@@ -268,18 +268,18 @@ Status parse_impl(ParseStream& ps, Tree& t, const Open& o) {
 Status parse_trait(ParseStream& ps, Tree& t, const Open& o) {
   const bool unsafety = eat_keyword(ps, "unsafe");
   const bool auto_token = eat_keyword(ps, "auto");
-  VT_CHECK(ps.parse_keyword("trait"));
+  VT_CHECK(ps.expect_keyword("trait"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   if (ps.peek_punct("=") && !unsafety && !auto_token) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     VT_CHECK(parse_bounds(ps, t));
     VT_CHECK(parse_where_clause(ps, t));
-    VT_CHECK(ps.parse_punct(";"));
+    VT_CHECK(ps.expect_punct(";"));
     return close_as(o, Kind::ItemTraitAlias, ps, t);
   }
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     VT_CHECK(parse_bounds(ps, t));
   }
   VT_CHECK(parse_where_clause(ps, t));
@@ -289,7 +289,7 @@ Status parse_trait(ParseStream& ps, Tree& t, const Open& o) {
 
 Status parse_mod(ParseStream& ps, Tree& t, const Open& o) {
   eat_keyword(ps, "unsafe");
-  VT_CHECK(ps.parse_keyword("mod"));
+  VT_CHECK(ps.expect_keyword("mod"));
   VT_CHECK(ps.parse_ident());
   if (!eat_punct(ps, ";")) {
     if (!ps.peek_group(Delimiter::Brace)) {
@@ -304,22 +304,22 @@ Status parse_mod(ParseStream& ps, Tree& t, const Open& o) {
 }
 
 Status parse_use(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("use"));
+  VT_CHECK(ps.expect_keyword("use"));
   eat_punct(ps, "::");
   VT_CHECK(parse_use_tree(ps, t));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return close_as(o, Kind::ItemUse, ps, t);
 }
 
 Status parse_static(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("static"));
+  VT_CHECK(ps.expect_keyword("static"));
   eat_keyword(ps, "mut");
   VT_CHECK(ps.parse_ident());
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_type(ps, t));
-  VT_CHECK(ps.parse_punct("="));
+  VT_CHECK(ps.expect_punct("="));
   VT_CHECK(parse_expr(ps, t));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return close_as(o, Kind::ItemStatic, ps, t);
 }
 
@@ -331,18 +331,18 @@ Status parse_foreign_mod(ParseStream& ps, Tree& t, const Open& o) {
 }
 
 Status parse_extern_crate(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("extern"));
-  VT_CHECK(ps.parse_keyword("crate"));
+  VT_CHECK(ps.expect_keyword("extern"));
+  VT_CHECK(ps.expect_keyword("crate"));
   if (!eat_keyword(ps, "self")) VT_CHECK(ps.parse_ident());
   if (eat_keyword(ps, "as")) VT_CHECK(parse_ident_or_underscore(ps));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return close_as(o, Kind::ItemExternCrate, ps, t);
 }
 
 // `macro name(..) { .. }` / `macro name { .. }`, kept as tokens (the outer
 // attributes with them).
 Status parse_macro2(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("macro"));
+  VT_CHECK(ps.expect_keyword("macro"));
   VT_CHECK(ps.parse_ident());
   if (ps.peek_group(Delimiter::Parenthesis)) ps.next_tree();
   VT_CHECK(ps.braced());
@@ -426,10 +426,10 @@ Status parse_field_named(ParseStream& ps, Tree& t) {
   VT_CHECK(parse_outer_attrs(ps, t));
   VT_CHECK(item_detail::parse_vis(ps, t));
   VT_CHECK(ps.parse_ident());
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_type(ps, t));
   if (ps.peek_punct("=") && !ps.peek_punct("==")) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     VT_CHECK(parse_expr(ps, t));
   }
   return item_detail::close_as(o, Kind::Field, ps, t);

@@ -31,9 +31,9 @@ Status parse_receiver(ParseStream& ps, Tree& t, const Open& o) {
     t.leaf(Kind::Lifetime, lt, ps.rest().begin());
   }
   eat_keyword(ps, "mut");
-  VT_CHECK(ps.parse_keyword("self"));
+  VT_CHECK(ps.expect_keyword("self"));
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     VT_CHECK(parse_type(ps, t));
   }
   return close_as(o, Kind::Receiver, ps, t);
@@ -49,7 +49,7 @@ Status parse_fn_arg_or_variadic(ParseStream& ps, Tree& t, const Open& o, bool& v
   }
   if (peek_receiver(ps)) return parse_receiver(ps, t, o);
   VT_CHECK(parse_pat_no_top_alt(ps, t));
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   if (eat_punct(ps, "...")) {
     variadic = true;
     return {};
@@ -75,7 +75,7 @@ Status parse_fn_args(ParseStream& in, Tree& t) {
       return in.expect_end();
     }
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   return {};
 }
@@ -88,35 +88,35 @@ Status parse_assoc_macro(ParseStream& ps, Tree& t, const Open& o, Kind kind) {
 }
 
 Status parse_trait_item_const(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("const"));
+  VT_CHECK(ps.expect_keyword("const"));
   VT_CHECK(parse_ident_or_underscore(ps));
   VT_CHECK(parse_generics(ps, t));
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_type(ps, t));
   if (eat_punct(ps, "=")) VT_CHECK(parse_expr(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return close_as(o, Kind::TraitItemConst, ps, t);
 }
 
 Status parse_foreign_static(ParseStream& ps, Tree& t, const Open& o) {
   eat_keyword(ps, "safe");
   eat_keyword(ps, "unsafe");
-  VT_CHECK(ps.parse_keyword("static"));
+  VT_CHECK(ps.expect_keyword("static"));
   eat_keyword(ps, "mut");
   VT_CHECK(ps.parse_ident());
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_type(ps, t));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return close_as(o, Kind::ForeignItemStatic, ps, t);
 }
 
 Status parse_foreign_type(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_keyword("type"));
+  VT_CHECK(ps.expect_keyword("type"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   return close_as(o, Kind::ForeignItemType, ps, t);
 }
 
@@ -146,7 +146,7 @@ Status parse_signature(ParseStream& ps, Tree& t) {
   item_detail::eat_keyword(ps, "async");
   if (!item_detail::eat_keyword(ps, "unsafe")) item_detail::eat_keyword(ps, "safe");
   if (ps.peek_keyword("extern")) VT_CHECK(parse_abi(ps, t));
-  VT_CHECK(ps.parse_keyword("fn"));
+  VT_CHECK(ps.expect_keyword("fn"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   VT_TRY(args, ps.parenthesized());
@@ -213,7 +213,7 @@ Status parse_foreign_item(ParseStream& ps, Tree& t) {
   const bool inherited = ps.rest().begin() == vis_begin;
   if (syntax::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
-    VT_CHECK(ps.parse_punct(";"));
+    VT_CHECK(ps.expect_punct(";"));
     return item_detail::close_as(o, Kind::ForeignItemFn, ps, t);
   }
   if (ps.peek_keyword("static") ||

@@ -11,7 +11,7 @@ Status parse_macro(ParseStream& ps, Tree& t) {
 }
 
 Status parse_macro_after_path(ParseStream& ps, Tree& t, const Open& path) {
-  VT_CHECK(ps.parse_punct("!"));
+  VT_CHECK(ps.expect_punct("!"));
   VT_CHECK(ps.parse_any_group());
   t.close(path, Kind::Macro, ps);
   return {};

@@ -95,7 +95,8 @@ bool peek_vert(const ParseStream& ps) { return ps.peek_punct("|") && !ps.peek_pu
 bool peek_range_op(const ParseStream& ps) { return ps.peek_punct(".."); }
 
 bool is_path_keyword(const Token& tok) {
-  return tok.text == "self" || tok.text == "Self" || tok.text == "super" || tok.text == "crate";
+  return tok.text == known_text(known::kSelfValue) || tok.text == known_text(known::kSelfType) ||
+         tok.text == known_text(known::kSuper) || tok.text == known_text(known::kCrate);
 }
 
 // What may bound a range pattern: a literal, `-` literal, a path, `const {}`.
@@ -105,8 +106,8 @@ bool peek_range_bound(const ParseStream& ps) {
   if (tok->is_literal()) return true;
   if (tok->is_ident()) {
     if (tok->raw) return true;
-    if (tok->text == "true" || tok->text == "false") return true;
-    if (tok->text == "const") return ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace);
+    if (tok->text == known_text(known::kTrue) || tok->text == known_text(known::kFalse)) return true;
+    if (tok->text == known_text(known::kConst)) return ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace);
     return is_path_keyword(*tok) || !syntax::is_keyword(tok->text) || syntax::is_edition_keyword(tok->text);
   }
   if (ps.peek_punct("-")) return ps.peek_token(1) && ps.peek_token(1)->is_literal();
@@ -116,14 +117,14 @@ bool peek_range_bound(const ParseStream& ps) {
 // `..=`, `...` or `..`; true for the half-open `..`.
 Result<bool> range_limits(ParseStream& ps) {
   if (ps.peek_punct("..=")) {
-    VT_CHECK(ps.parse_punct("..="));
+    VT_CHECK(ps.expect_punct("..="));
     return false;
   }
   if (ps.peek_punct("...")) {
-    VT_CHECK(ps.parse_punct("..."));
+    VT_CHECK(ps.expect_punct("..."));
     return false;
   }
-  VT_CHECK(ps.parse_punct(".."));
+  VT_CHECK(ps.expect_punct(".."));
   return true;
 }
 
@@ -144,7 +145,7 @@ Status literal(ParseStream& ps, Tree& t, bool node) {
 // `const { ... }`
 Status const_block(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
-  VT_CHECK(ps.parse_keyword("const"));
+  VT_CHECK(ps.expect_keyword("const"));
   VT_CHECK(parse_block_cx(ps, t, cx));
   ++cx.depth;
   t.close(o, Kind::ExprConst, ps);
@@ -156,7 +157,7 @@ Status range_bound(ParseStream& ps, Tree& t, Cx& cx) {
   cx.depth = 1;
   const Open o = open_here(t, ps);
   if (ps.peek_punct("-")) {
-    VT_CHECK(ps.parse_punct("-"));
+    VT_CHECK(ps.expect_punct("-"));
     VT_CHECK(literal(ps, t, true));
     cx.depth = 2;
     t.close(o, Kind::ExprUnary, ps);
@@ -189,7 +190,7 @@ Status range_pat(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
 Status literal_pat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
   const bool minus = ps.peek_punct("-");
-  if (minus) VT_CHECK(ps.parse_punct("-"));
+  if (minus) VT_CHECK(ps.expect_punct("-"));
   const Token* lit = here(ps);
   VT_CHECK(literal(ps, t, false));
   if (peek_range_op(ps)) {
@@ -206,9 +207,9 @@ Status literal_pat(ParseStream& ps, Tree& t, Cx& cx) {
 Status dots_pat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
   ParseStream after = ps.fork();
-  (void)after.parse_punct("..");
+  (void)after.expect_punct("..");
   if (!ps.peek_punct("..=") && !ps.peek_punct("...") && !peek_range_bound(after)) {
-    VT_CHECK(ps.parse_punct(".."));
+    VT_CHECK(ps.expect_punct(".."));
     t.close(o, Kind::PatRest, ps);
     return {};
   }
@@ -227,7 +228,7 @@ Status pat_list(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
     VT_CHECK(pat_multi(in, t, cx));
     d = std::max(d, cx.depth);
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   return {};
 }
@@ -236,7 +237,7 @@ Status pat_list(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
 Status subpat(ParseStream& ps, Tree& t, Cx& cx) {
   cx.depth = 1;
   if (!ps.peek_punct("@")) return {};
-  VT_CHECK(ps.parse_punct("@"));
+  VT_CHECK(ps.expect_punct("@"));
   VT_CHECK(pat_single(ps, t, cx));
   ++cx.depth;
   return {};
@@ -246,8 +247,8 @@ Status subpat(ParseStream& ps, Tree& t, Cx& cx) {
 // struct pattern's shorthand field.
 Status ident_pat(ParseStream& ps, Tree& t, Cx& cx, bool member = false) {
   const Open o = open_here(t, ps);
-  if (ps.peek_keyword("ref")) VT_CHECK(ps.parse_keyword("ref"));
-  if (ps.peek_keyword("mut")) VT_CHECK(ps.parse_keyword("mut"));
+  if (ps.peek_keyword("ref")) VT_CHECK(ps.expect_keyword("ref"));
+  if (ps.peek_keyword("mut")) VT_CHECK(ps.expect_keyword("mut"));
   const Token* name = here(ps);
   if (ps.peek_keyword("self")) {
     VT_CHECK(ps.parse_any_ident());
@@ -267,7 +268,7 @@ Status field_pat(ParseStream& in, Tree& t, Cx& cx) {
   const Token* name = here(in);
   VT_CHECK(parse_member(in, t));
   if (in.peek_punct(":") && !in.peek_punct("::")) {
-    VT_CHECK(in.parse_punct(":"));
+    VT_CHECK(in.expect_punct(":"));
     return pat_multi(in, t, cx);
   }
   if (!name->is_ident()) return in.error_plain("expected `:`");
@@ -285,7 +286,7 @@ Status struct_pat(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
     const Open f = open_here(t, in);
     VT_CHECK(parse_outer_attrs(in, t));
     if (in.peek_punct("..")) {
-      VT_CHECK(in.parse_punct(".."));
+      VT_CHECK(in.expect_punct(".."));
       t.close(f, Kind::PatRest, in);
       VT_CHECK(in.expect_end());
       break;
@@ -294,7 +295,7 @@ Status struct_pat(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
     d = std::max(d, cx.depth + 1);
     t.close(f, Kind::FieldPat, in);
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   cx.depth = d + 1;
   t.close(o, Kind::PatStruct, ps);
@@ -368,7 +369,7 @@ Status paren_or_tuple_pat(ParseStream& ps, Tree& t, Cx& cx) {
     return {};
   }
   if (!in.is_empty()) {
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
     VT_CHECK(pat_list(in, t, d, cx));
   }
   cx.depth = d + 1;
@@ -389,8 +390,8 @@ Status slice_pat(ParseStream& ps, Tree& t, Cx& cx) {
 // `&pat`, `&mut pat`
 Status reference_pat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
-  VT_CHECK(ps.parse_punct("&"));
-  if (ps.peek_keyword("mut")) VT_CHECK(ps.parse_keyword("mut"));
+  VT_CHECK(ps.expect_punct("&"));
+  if (ps.peek_keyword("mut")) VT_CHECK(ps.expect_keyword("mut"));
   VT_CHECK(pat_single(ps, t, cx));
   ++cx.depth;
   t.close(o, Kind::PatReference, ps);
@@ -400,7 +401,7 @@ Status reference_pat(ParseStream& ps, Tree& t, Cx& cx) {
 // The unstable `box pat`: kept as tokens after checking the pattern.
 Status box_pat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o{t.mark(), ps.rest().begin()};
-  (void)ps.parse_keyword("box");
+  (void)ps.expect_keyword("box");
   VT_CHECK(pat_single(ps, t, cx));
   t.truncate(o.mark);
   cx.depth = 1;
@@ -431,19 +432,19 @@ Status punct_pat(ParseStream& ps, Tree& t, const Token& tok, Cx& cx) {
 
 Status ident_led_pat(ParseStream& ps, Tree& t, const Token& tok, Cx& cx) {
   if (tok.raw) return path_pat(ps, t, cx);
-  if (tok.text == "_") {
+  if (tok.text.id() == '_') {
     const Open o = open_here(t, ps);
     VT_CHECK(ps.parse_any_ident());
     t.close(o, Kind::PatWild, ps);
     return {};
   }
-  if (tok.text == "ref" || tok.text == "mut") return ident_pat(ps, t, cx);
-  if (tok.text == "true" || tok.text == "false") return literal_pat(ps, t, cx);
-  if (tok.text == "box") return box_pat(ps, t, cx);
-  if (tok.text == "const" && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
+  if (tok.text == known_text(known::kRef) || tok.text == known_text(known::kMut)) return ident_pat(ps, t, cx);
+  if (tok.text == known_text(known::kTrue) || tok.text == known_text(known::kFalse)) return literal_pat(ps, t, cx);
+  if (tok.text == known_text(known::kBox)) return box_pat(ps, t, cx);
+  if (tok.text == known_text(known::kConst) && ps.peek_token(1) && ps.peek_token(1)->is_group(Delimiter::Brace)) {
     return const_pat(ps, t, cx);
   }
-  if (tok.text == "self" && !ps.peek_punct_at(1, ':')) return ident_pat(ps, t, cx);
+  if (tok.text == known_text(known::kSelfValue) && !ps.peek_punct_at(1, ':')) return ident_pat(ps, t, cx);
   if (syntax::is_keyword(tok.text) && !is_path_keyword(tok) && !syntax::is_edition_keyword(tok.text)) {
     return not_a_pattern(ps);
   }
@@ -471,12 +472,12 @@ Status pat_single(ParseStream& ps, Tree& t, Cx& cx) {
 Status pat_multi(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
   const bool leading = peek_vert(ps);
-  if (leading) VT_CHECK(ps.parse_punct("|"));
+  if (leading) VT_CHECK(ps.expect_punct("|"));
   VT_CHECK(pat_single(ps, t, cx));
   if (!leading && !peek_vert(ps)) return {};
   uint32_t d = cx.depth;
   while (peek_vert(ps)) {
-    VT_CHECK(ps.parse_punct("|"));
+    VT_CHECK(ps.expect_punct("|"));
     VT_CHECK(pat_single(ps, t, cx));
     d = std::max(d, cx.depth);
   }

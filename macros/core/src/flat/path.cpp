@@ -34,7 +34,7 @@ Status parse_parenthesized_arguments(ParseStream& ps, Tree& t) {
   while (!in.is_empty()) {
     VT_CHECK(parse_type(in, t));
     if (in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   VT_CHECK(parse_return_type(ps, t, false));
   t.close(o, Kind::ParenthesizedGenericArguments, ps);
@@ -77,13 +77,13 @@ Status parse_path_segments(ParseStream& ps, Tree& t, PathStyle style, bool any_k
     t.close(seg, Kind::PathSegment, ps);
     // `::` continues the path: an identifier must follow (`a::` alone is an error).
     if (!ps.peek_punct("::") || (style != PathStyle::Mod && ps.peek_punct_at(2, '<'))) return {};
-    VT_CHECK(ps.parse_punct("::"));
+    VT_CHECK(ps.expect_punct("::"));
   }
 }
 
 Status parse_path_with(ParseStream& ps, Tree& t, PathStyle style, bool any_keyword) {
   const Open o = open_read_through(ps, t);
-  if (ps.peek_punct("::")) VT_CHECK(ps.parse_punct("::"));
+  if (ps.peek_punct("::")) VT_CHECK(ps.expect_punct("::"));
   VT_CHECK(parse_path_segments(ps, t, style, any_keyword));
   t.close(o, Kind::Path, ps);
   return {};
@@ -126,7 +126,7 @@ bool is_binding_head(const Tree& t) {
 Status parse_binding(ParseStream& ps, Tree& t, const Open& o) {
   t.truncate(t.mark() - 3);  // the segment, its path and the type
   if (ps.peek_punct("=")) {
-    VT_CHECK(ps.parse_punct("="));
+    VT_CHECK(ps.expect_punct("="));
     if (syntax::peek_const_argument(ps)) {
       VT_CHECK(parse_const_argument(ps, t));
       t.close(o, Kind::AssocConst, ps);
@@ -136,7 +136,7 @@ Status parse_binding(ParseStream& ps, Tree& t, const Open& o) {
     t.close(o, Kind::AssocType, ps);
     return {};
   }
-  VT_CHECK(ps.parse_punct(":"));
+  VT_CHECK(ps.expect_punct(":"));
   VT_CHECK(parse_bounds(ps, t));
   t.close(o, Kind::Constraint, ps);
   return {};
@@ -146,14 +146,14 @@ Status parse_binding(ParseStream& ps, Tree& t, const Open& o) {
 
 Status parse_angle_bracketed(ParseStream& ps, Tree& t, bool turbofish) {
   const Open o = t.open(ps);
-  if (turbofish) VT_CHECK(ps.parse_punct("::"));
-  VT_CHECK(ps.parse_punct("<"));
+  if (turbofish) VT_CHECK(ps.expect_punct("::"));
+  VT_CHECK(ps.expect_punct("<"));
   while (!ps.peek_punct(">")) {
     VT_CHECK(parse_generic_argument(ps, t));
     if (ps.peek_punct(">")) break;
-    VT_CHECK(ps.parse_punct(","));
+    VT_CHECK(ps.expect_punct(","));
   }
-  VT_CHECK(ps.parse_punct(">"));
+  VT_CHECK(ps.expect_punct(">"));
   t.close(o, Kind::AngleBracketedGenericArguments, ps);
   return {};
 }
@@ -181,7 +181,7 @@ Status parse_generic_argument(ParseStream& ps, Tree& t) {
 Status parse_return_type(ParseStream& ps, Tree& t, bool allow_plus) {
   if (!ps.peek_punct("->")) return {};
   const Open o = t.open(ps);
-  VT_CHECK(ps.parse_punct("->"));
+  VT_CHECK(ps.expect_punct("->"));
   VT_CHECK(allow_plus ? parse_type(ps, t) : parse_type_no_plus(ps, t));
   t.close(o, Kind::ReturnType, ps);
   return {};
@@ -198,16 +198,16 @@ Status parse_qpath(ParseStream& ps, Tree& t, PathStyle style) {
   syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Open q = t.open(ps);
-  VT_CHECK(ps.parse_punct("<"));
+  VT_CHECK(ps.expect_punct("<"));
   VT_CHECK(parse_type(ps, t));
   if (ps.peek_keyword("as")) {
-    VT_CHECK(ps.parse_keyword("as"));
+    VT_CHECK(ps.expect_keyword("as"));
     VT_CHECK(parse_path(ps, t, PathStyle::Type));
   }
-  VT_CHECK(ps.parse_punct(">"));
+  VT_CHECK(ps.expect_punct(">"));
   t.close(q, Kind::QSelf, ps);
   const Open p = t.open(ps);
-  VT_CHECK(ps.parse_punct("::"));
+  VT_CHECK(ps.expect_punct("::"));
   VT_CHECK(path_parse::parse_path_segments(ps, t, style, false));
   t.close(p, Kind::Path, ps);
   return {};
@@ -226,7 +226,7 @@ Status parse_const_argument(ParseStream& ps, Tree& t, bool allow_path) {
     return {};
   }
   if (ps.peek_punct("-")) {
-    VT_CHECK(ps.parse_punct("-"));
+    VT_CHECK(ps.expect_punct("-"));
     const Open lit = t.open(ps);
     VT_CHECK(ps.parse_literal());
     t.close(lit, Kind::ExprLit, ps);

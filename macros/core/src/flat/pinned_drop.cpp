@@ -496,8 +496,9 @@ const Token* block_stmts(const Tree& t, NodeId block) {
 // value as `__self`, with `Self` and `self` replaced in its signature and
 // body; the impl's generics replace the method's own. Its body starts
 // with an empty local `__drop_inner`, so that it cannot call itself
-// through that name.
-TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id, const Sig& s, const Receiver& r) {
+// through that name. Appended to `out`.
+void inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id, const Sig& s, const Receiver& r,
+              TokenStream& out) {
   const NodeId block = t.child(method, Kind::Block);
   Edits edits;
   ReplaceReceiver replace(t, p.self_path, edits);
@@ -522,8 +523,7 @@ TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id,
 
   // The allow attribute before the user's own attributes; `default`
   // (specialization) stays on the trait method only.
-  TokenStream out = quote<"#[allow(clippy::needless_pass_by_value)]">();
-  out.reserve(out.flat_size() + t.tokens(method).flat_size() + t.tokens(p.id).flat_size() / 8 + 16);
+  out.append(quote<"#[allow(clippy::needless_pass_by_value)]">());
   edits.emit(TokenRange(t.tokens(method).begin(), after_attrs(t, method)), out);
   const NodeId vis = t.child(method, Kind::Visibility);
   if (vis != kNo) edits.emit(t.tokens(vis), out);
@@ -540,7 +540,6 @@ TokenStream inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id,
   out.append(quote<"fn __drop_inner() {}">());
   edits.emit(TokenRange(stmts, TokenRange::next_tree(brace)), out);
   out.close_group(g);
-  return out;
 }
 
 // Rewrites a block that validate_impl accepted.
@@ -566,14 +565,15 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   // The method keeps only its braces and inner attributes, which both
   // functions carry, and calls the inner function.
   const Token* brace = block_brace(t, block);
-  TokenStream inner = inner_fn(t, p, method, sig_id, s, r);
+  // The body holds the inner function, a copy of the method with a few
+  // tokens more, and the call.
   TokenStream body;
-  body.reserve(inner.flat_size() + t.tokens(block).flat_size() / 4 + 16);
+  body.reserve(t.tokens(method).flat_size() + t.tokens(p.id).flat_size() / 8 + 32);
   const size_t g = body.open_group(Delimiter::Brace, brace->span, brace->span_close);
   Edits attrs;
   unwrap_transparent_groups(t, p.id, TokenRange(), attrs);
   attrs.emit(TokenRange(brace + 1, block_stmts(t, block)), body);
-  body.append(inner.range());
+  inner_fn(t, p, method, sig_id, s, r, body);
   TokenStream self_ident;
   self_ident.ident("self", r.self->span);
   body.append(quote<"__drop_inner(#self_ident);">(self_ident));
@@ -582,8 +582,10 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   edits.replace(brace, TokenRange::next_tree(brace), std::move(body));
   unwrap_transparent_groups(t, p.id, TokenRange(brace, TokenRange::next_tree(brace)), edits);
   respell_empty_closures(t, TokenRange(brace, TokenRange::next_tree(brace)), edits);
+  // The impl with the method's block replaced by the new body.
+  const size_t block_size = static_cast<size_t>(TokenRange::next_tree(brace) - brace);
   TokenStream out;
-  out.reserve(t.tokens(p.id).flat_size() + body_size);
+  out.reserve(t.tokens(p.id).flat_size() - block_size + body_size + 16);
   edits.emit(t.tokens(p.id), out);
   return out;
 }

@@ -241,69 +241,71 @@ const ReplaceReceiver::Form& ReplaceReceiver::path_bare() {
   return *path_bare_;
 }
 
-void ReplaceReceiver::visit(NodeId id) {
-  schedule(id);
-  drain();
-}
+void ReplaceReceiver::visit(NodeId id) { walk(t_.first_of(id), id); }
 
 void ReplaceReceiver::visit_children(NodeId id) {
-  schedule_children(id);
-  drain();
+  if (t_[id].size > 1) walk(t_.first_of(id), id - 1);
 }
 
-void ReplaceReceiver::schedule_children(NodeId id) {
-  for (NodeId c = t_.last_child(id); c != Tree::kNone; c = t_.prev_sibling(id, c)) schedule(c);
-}
-
-// Runs the scheduled tasks depth first, on a stack of its own: a chain of
-// 100,000 operators is as deep a tree as 100,000 nested parentheses. The
-// tasks a step schedules run, in the order scheduled, before the tasks
-// scheduled earlier, exactly as nested calls would run them.
-void ReplaceReceiver::drain() {
-  for (;;) {
-    stack_.insert(stack_.end(), scheduled_.rbegin(), scheduled_.rend());
-    scheduled_.clear();
-    if (stack_.empty()) return;
-    const Task task = stack_.back();
-    stack_.pop_back();
-    if (task.group_end) {
-      finish_group(task.id, task.changes_before);
-    } else {
-      step(task.id);
+// The nodes of a subtree, read from its root down the postorder array: each
+// parent comes before its children (the last child first), and a subtree
+// is skipped by jumping past it. A loop rather than recursion, so that a
+// chain of 100,000 operators, as deep a tree as 100,000 nested
+// parentheses, needs no stack; the order of the edits made does not
+// matter, as they apply by position.
+void ReplaceReceiver::walk(NodeId lo, NodeId hi) {
+  const size_t skips = skips_.size(), groups = groups_.size();
+  for (int64_t i = hi; i >= static_cast<int64_t>(lo);) {
+    const auto id = static_cast<NodeId>(i);
+    while (groups_.size() > groups && groups_.back().first > id) {
+      const OpenGroup g = groups_.back();
+      groups_.pop_back();
+      finish_group(g.id, g.changes_before);
     }
+    if (skips_.size() > skips && skips_.back().id == id) {
+      const bool whole = skips_.back().whole;
+      skips_.pop_back();
+      i = whole ? static_cast<int64_t>(t_.first_of(id)) - 1 : i - 1;
+      continue;
+    }
+    i = step(id) ? i - 1 : static_cast<int64_t>(t_.first_of(id)) - 1;
   }
+  while (groups_.size() > groups) {
+    const OpenGroup g = groups_.back();
+    groups_.pop_back();
+    finish_group(g.id, g.changes_before);
+  }
+  skips_.resize(skips);
 }
 
-void ReplaceReceiver::step(NodeId id) {
+bool ReplaceReceiver::step(NodeId id) {
   const Kind k = t_[id].kind;
   switch (k) {
     // A visibility names modules: `pub(self)` must stay as written.
     case Kind::Visibility:
-    case Kind::Verbatim: return;
-    case Kind::Macro: visit_macro(id); return;
+    case Kind::Verbatim: return false;
+    case Kind::Macro: visit_macro(id); return false;
     case Kind::ExprGroup:
-    case Kind::TypeGroup: visit_group(id); return;
-    case Kind::TypePath:
-      if (!visit_self_type(id)) visit_qualified(id);
-      return;
-    case Kind::ExprPath: visit_qualified(id); return;
+    case Kind::TypeGroup: visit_group(id); return true;
+    case Kind::TypePath: return !visit_self_type(id) && visit_qualified(id);
+    case Kind::ExprPath: return visit_qualified(id);
     case Kind::ExprStruct:
-    case Kind::PatStruct: visit_struct(id, true); return;
-    case Kind::PatTupleStruct: visit_struct(id, false); return;
-    case Kind::Path: visit_path(id); return;
+    case Kind::PatStruct: return visit_struct(id, true);
+    case Kind::PatTupleStruct: return visit_struct(id, false);
+    case Kind::Path: visit_path(id); return true;
     default: break;
   }
   if (rr::is_item(k)) {
     // Nested items keep their own `Self` and `self`, except local
     // `macro_rules!` definitions, whose rules expand in this scope.
-    if (k != Kind::ItemMacro) return;
+    if (k != Kind::ItemMacro) return false;
     const NodeId mac = t_.child(id, Kind::Macro);
-    if (mac == Tree::kNone) return;
+    if (mac == Tree::kNone) return false;
     const NodeId path = t_.child(mac, Kind::Path);
     if (path != Tree::kNone && rr::is_word(t_, path, "macro_rules")) visit_macro(mac);
-    return;
+    return false;
   }
-  schedule_children(id);
+  return true;
 }
 
 void ReplaceReceiver::visit_path(NodeId path) {
@@ -320,13 +322,9 @@ void ReplaceReceiver::visit_path(NodeId path) {
     }
   }
   // Identifiers are not visited further; generic arguments are.
-  schedule_children(path);
 }
 
-void ReplaceReceiver::visit_group(NodeId id) {
-  schedule_children(id);
-  scheduled_.push_back({id, true, changes_});
-}
+void ReplaceReceiver::visit_group(NodeId id) { groups_.push_back({t_.first_of(id), id, changes_}); }
 
 // An invisible group whose contents changed gets parentheses.
 void ReplaceReceiver::finish_group(NodeId id, size_t changes_before) {
@@ -347,11 +345,10 @@ bool ReplaceReceiver::visit_self_type(NodeId ty) {
   return true;
 }
 
-void ReplaceReceiver::visit_qualified(NodeId id) {
+bool ReplaceReceiver::visit_qualified(NodeId id) {
   const NodeId path = t_.child(id, Kind::Path);
   if (path == Tree::kNone || t_.child(id, Kind::QSelf) != Tree::kNone || !rr::starts_with_self(t_, path)) {
-    schedule_children(id);
-    return;
+    return true;
   }
   ++changes_;
   const std::vector<NodeId> segments = t_.children(path);
@@ -368,14 +365,12 @@ void ReplaceReceiver::visit_qualified(NodeId id) {
     edits_.replace(first.begin(), first.end(), std::move(with));
   }
   visit_rest(id, path);
+  return true;
 }
 
-void ReplaceReceiver::visit_struct(NodeId id, bool braced) {
+bool ReplaceReceiver::visit_struct(NodeId id, bool braced) {
   const NodeId path = t_.child(id, Kind::Path);
-  if (path == Tree::kNone || !rr::starts_with_self(t_, path)) {
-    schedule_children(id);
-    return;
-  }
+  if (path == Tree::kNone || !rr::starts_with_self(t_, path)) return true;
   ++changes_;
   const std::vector<NodeId> segments = t_.children(path);
   // A struct expression or pattern `Self::V { .. }` of a self type with
@@ -393,6 +388,7 @@ void ReplaceReceiver::visit_struct(NodeId id, bool braced) {
     self_to_expr_path(path, segments);
   }
   visit_rest(id, path);
+  return true;
 }
 
 // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
@@ -408,16 +404,14 @@ void ReplaceReceiver::self_to_expr_path(NodeId /*path*/, const std::vector<NodeI
   edits_.replace(b, e, std::move(with));
 }
 
-void ReplaceReceiver::visit_rest(NodeId id, NodeId path) {
-  for (NodeId c = t_.last_child(id); c != Tree::kNone; c = t_.prev_sibling(id, c)) {
-    if (c != path) {
-      schedule(c);
-      continue;
-    }
-    for (NodeId s = t_.last_child(path); s != Tree::kNone; s = t_.prev_sibling(path, s)) {
-      if (t_.prev_sibling(path, s) != Tree::kNone) schedule(s);
-    }
-  }
+// The walk goes on into the children of `id`: it skips the path itself
+// and the whole of its first segment, which the edit replaced.
+void ReplaceReceiver::visit_rest(NodeId /*id*/, NodeId path) {
+  const NodeId last = t_.last_child(path);
+  NodeId first = last;
+  for (NodeId s = last; s != Tree::kNone; s = t_.prev_sibling(path, s)) first = s;
+  if (first != Tree::kNone) skips_.push_back({first, true});
+  skips_.push_back({path, false});
 }
 
 void ReplaceReceiver::visit_macro(NodeId mac) {

@@ -46,22 +46,28 @@ class ReplaceReceiver {
   };
 
  private:
-  // A node to visit, or the end of an invisible group's visit.
-  struct Task {
+  // A node the walk meets later that is not stepped: alone (its children
+  // are), or with its whole subtree.
+  struct Skip {
     NodeId id;
-    bool group_end;
+    bool whole;
+  };
+  // An invisible group being visited, and the changes made before it.
+  struct OpenGroup {
+    NodeId first;
+    NodeId id;
     size_t changes_before;
   };
-  void schedule(NodeId id) { scheduled_.push_back({id, false, 0}); }
-  void schedule_children(NodeId id);
-  void drain();
-  void step(NodeId id);
+  // Steps every node of [lo, hi] that its ancestors let through.
+  void walk(NodeId lo, NodeId hi);
+  // Records the edits of node `id`; false when its subtree is done with.
+  bool step(NodeId id);
   void visit_path(NodeId path);
   void visit_group(NodeId id);
   void finish_group(NodeId id, size_t changes_before);
   bool visit_self_type(NodeId ty);
-  void visit_qualified(NodeId id);
-  void visit_struct(NodeId id, bool braced);
+  bool visit_qualified(NodeId id);
+  bool visit_struct(NodeId id, bool braced);
   void visit_macro(NodeId mac);
   // Visits the children of `id` other than its path `path`, and the
   // segments of `path` after the first.
@@ -79,9 +85,10 @@ class ReplaceReceiver {
   // Built when first needed.
   std::optional<Form> path_expr_, path_bare_;
   std::optional<TokenStream> mac_expr_, mac_bare_;
-  // Tasks scheduled by the current step, in visit order, and the tasks
-  // still to run, the next on top.
-  std::vector<Task> scheduled_, stack_;
+  // Of the walk: the nodes not to step, the next on top, and the groups
+  // being visited, the innermost on top.
+  std::vector<Skip> skips_;
+  std::vector<OpenGroup> groups_;
 };
 
 // Whether the changed contents of an invisible group in macro arguments go

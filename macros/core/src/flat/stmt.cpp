@@ -119,8 +119,9 @@ bool peek_expr_not_item(const ParseStream& ps) {
 
 bool macro_path_word(const Token* tok) {
   if (!tok || !tok->is_ident()) return false;
-  return tok->raw || !syntax::is_keyword(tok->text) || tok->text == "self" || tok->text == "super" ||
-         tok->text == "crate" || syntax::is_edition_keyword(tok->text);
+  return tok->raw || !syntax::is_keyword(tok->text) || tok->text == known_text(known::kSelfValue) ||
+         tok->text == known_text(known::kSuper) || tok->text == known_text(known::kCrate) ||
+         syntax::is_edition_keyword(tok->text);
 }
 
 // `path!` (not `path !=`) at a statement start: the number of tokens of
@@ -192,11 +193,11 @@ Status braced_block(ParseStream& ps, Tree& t, Cx& cx);
 // `= expr` or `= expr else { ... }`; the depth so far in `d`.
 Status local_init(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
   const Open init = t.open(ps);
-  VT_CHECK(ps.parse_punct("="));
+  VT_CHECK(ps.expect_punct("="));
   VT_CHECK(parse_expr_cx(ps, t, true, cx));
   d = std::max(d, cx.depth);
   if (ps.peek_keyword("else")) {
-    VT_CHECK(ps.parse_keyword("else"));
+    VT_CHECK(ps.expect_keyword("else"));
     // The diverging block is a block expression.
     const Open block = t.open(ps);
     VT_CHECK(braced_block(ps, t, cx));
@@ -209,20 +210,20 @@ Status local_init(ParseStream& ps, Tree& t, uint32_t& d, Cx& cx) {
 
 // `let pat: T = init else { ... };` after the outer attributes opened at `s`.
 Status local_stmt(ParseStream& ps, Tree& t, const Open& s, Cx& cx) {
-  VT_CHECK(ps.parse_keyword("let"));
+  VT_CHECK(ps.expect_keyword("let"));
   const Open pat = t.open(ps);
   VT_CHECK(parse_pat_cx(ps, t, true, cx));
   uint32_t d = cx.depth;
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
     // The type makes the pattern a typed pattern.
-    VT_CHECK(ps.parse_punct(":"));
+    VT_CHECK(ps.expect_punct(":"));
     const ParseStream start = ps.fork();
     VT_CHECK(parse_type(ps, t));
     d = std::max(d, depth_of_foreign(t, ps.since(start), t.last())) + 1;
     t.close(pat, Kind::PatType, ps);
   }
   if (ps.peek_punct("=") && !ps.peek_punct("==") && !ps.peek_punct("=>")) VT_CHECK(local_init(ps, t, d, cx));
-  VT_CHECK(ps.parse_punct(";"));
+  VT_CHECK(ps.expect_punct(";"));
   cx.depth = d + 2;
   t.close(s, Kind::Local, ps);
   return {};
@@ -232,7 +233,7 @@ Status local_stmt(ParseStream& ps, Tree& t, const Open& s, Cx& cx) {
 // the expression is block-like.
 Status expr_stmt_end(ParseStream& ps, const Tree& t, NodeId e, bool block_like_ends) {
   if (ps.peek_punct(";")) {
-    VT_CHECK(ps.parse_punct(";"));
+    VT_CHECK(ps.expect_punct(";"));
   } else if (!ps.is_empty() && (!block_like_ends || needs_semi(t, e))) {
     return ps.error_plain("expected `;`");
   }
@@ -252,7 +253,7 @@ Status macro_stmt(ParseStream& ps, Tree& t, const Open& s, uint32_t da, Cx& cx) 
   VT_CHECK(parse_macro_after_path(ps, t, mac));
   const uint32_t dm = std::max(depth_of_foreign(t, ps.since(start), path), da) + 1;
   if (ps.peek_punct(";") || (brace && !(ps.peek_punct(".") && !ps.peek_punct("..")) && !ps.peek_punct("?"))) {
-    if (ps.peek_punct(";")) VT_CHECK(ps.parse_punct(";"));
+    if (ps.peek_punct(";")) VT_CHECK(ps.expect_punct(";"));
     cx.depth = dm + 1;
     t.close(s, Kind::StmtMacro, ps);
     return {};
@@ -269,7 +270,7 @@ Status stmt_cx(ParseStream& ps, Tree& t, Cx& cx) {
   const Open s = t.open(ps);
   if (ps.peek_punct(";")) {
     // An empty statement.
-    VT_CHECK(ps.parse_punct(";"));
+    VT_CHECK(ps.expect_punct(";"));
     cx.depth = 1;
     t.close(s, Kind::Stmt, ps);
     return {};

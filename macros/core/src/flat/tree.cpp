@@ -1,6 +1,7 @@
 #include "flat/tree.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "token/error.h"
 
@@ -17,22 +18,23 @@ const char* kind_name(Kind k) {
 
 Open Tree::open_at(NodeId first_child) const { return Open{first_of(first_child), base_ + nodes_[first_child].begin}; }
 
-bool Tree::close_at(const Open& o, Kind kind, const Token* end, uint8_t flags) {
+bool Tree::close_empty(const Open& o, const Token* end) const {
   if (end < o.begin) internal_error("a syntax node ends before it starts");
-  if (end == o.begin) {
-    if (o.mark != nodes_.size()) internal_error("a syntax node with children covers no token");
-    return false;
-  }
-  Node n;
-  n.kind = kind;
-  n.flags = flags;
-  n.reserved = 0;
-  n.begin = static_cast<uint32_t>(o.begin - base_);
-  n.end = static_cast<uint32_t>(end - base_);
-  n.size = static_cast<uint32_t>(nodes_.size() - o.mark + 1);
-  nodes_.push_back(n);
-  return true;
+  if (o.mark != size_) internal_error("a syntax node with children covers no token");
+  return false;
 }
+
+void Tree::reserve(size_t n) {
+  if (n <= cap_) return;
+  if (n > UINT32_MAX) internal_error("a syntax tree of more than 2^32 nodes");
+  Node* room = new Node[n];
+  if (size_ != 0) std::memcpy(room, nodes_, size_ * sizeof(Node));
+  delete[] nodes_;
+  nodes_ = room;
+  cap_ = static_cast<uint32_t>(n);
+}
+
+void Tree::grow() { reserve(cap_ == 0 ? 64 : size_t{cap_} * 2); }
 
 std::vector<NodeId> Tree::children(NodeId id) const {
   std::vector<NodeId> out;
@@ -43,7 +45,7 @@ std::vector<NodeId> Tree::children(NodeId id) const {
 
 std::vector<NodeId> Tree::roots() const {
   std::vector<NodeId> out;
-  for (NodeId id = last(); !nodes_.empty(); id = first_of(id) - 1) {
+  for (NodeId id = last(); size_ != 0; id = first_of(id) - 1) {
     out.push_back(id);
     if (first_of(id) == 0) break;
   }

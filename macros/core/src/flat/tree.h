@@ -58,15 +58,40 @@ class Tree {
   // A tree over tokens parsed from the buffer starting at `base`; every
   // stream parsed into it must point into that buffer.
   explicit Tree(const Token* base) : base_(base) {}
-  explicit Tree(TokenRange all) : base_(all.begin()) {}
+  // Room is reserved for the nodes `all` usually makes (fewer than one per
+  // token on real code; the longest chains and deepest paths make about
+  // one and a half), so that parsing it seldom grows the tree.
+  explicit Tree(TokenRange all) : base_(all.begin()) { reserve(all.flat_size() + all.flat_size() / 2); }
+  Tree(Tree&& o) noexcept : base_(o.base_), nodes_(o.nodes_), cap_(o.cap_), size_(o.size_) {
+    o.nodes_ = nullptr;
+    o.cap_ = o.size_ = 0;
+  }
+  Tree& operator=(Tree&& o) noexcept {
+    if (this != &o) {
+      delete[] nodes_;
+      base_ = o.base_;
+      nodes_ = o.nodes_;
+      cap_ = o.cap_;
+      size_ = o.size_;
+      o.nodes_ = nullptr;
+      o.cap_ = o.size_ = 0;
+    }
+    return *this;
+  }
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  ~Tree() { delete[] nodes_; }
 
-  size_t size() const { return nodes_.size(); }
-  bool empty() const { return nodes_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   const Node& operator[](NodeId id) const { return nodes_[id]; }
-  const Node& back() const { return nodes_.back(); }
-  NodeId last() const { return static_cast<NodeId>(nodes_.size() - 1); }
+  const Node& back() const { return nodes_[size_ - 1]; }
+  NodeId last() const { return size_ - 1; }
   const Token* base() const { return base_; }
-  const std::vector<Node>& nodes() const { return nodes_; }
+  // Room for `n` nodes in all.
+  void reserve(size_t n);
+  // Nodes there is room for.
+  size_t capacity() const { return cap_; }
 
   // ---- building ----
   // Opens a node at the parse position.
@@ -74,19 +99,33 @@ class Tree {
   // Opens a node around an already built node and what follows it (the
   // left operand of a binary operator, the callee of a call).
   Open open_at(NodeId first_child) const;
-  uint32_t mark() const { return static_cast<uint32_t>(nodes_.size()); }
+  uint32_t mark() const { return size_; }
   // Closes the node opened at `o` where the parse now is; nodes covering
   // no token are dropped (and false returned).
   bool close(const Open& o, Kind kind, const ParseStream& ps, uint8_t flags = 0) {
     return close_at(o, kind, ps.rest().begin(), flags);
   }
-  bool close_at(const Open& o, Kind kind, const Token* end, uint8_t flags = 0);
+  bool close_at(const Open& o, Kind kind, const Token* end, uint8_t flags = 0) {
+    if (end <= o.begin) return close_empty(o, end);
+    if (size_ == cap_) grow();
+    Node& n = nodes_[size_];
+    n.kind = kind;
+    n.flags = flags;
+    n.reserved = 0;
+    n.begin = static_cast<uint32_t>(o.begin - base_);
+    n.end = static_cast<uint32_t>(end - base_);
+    n.size = size_ - o.mark + 1;
+    ++size_;
+    return true;
+  }
   // A node without children over [begin, end).
   bool leaf(Kind kind, const Token* begin, const Token* end, uint8_t flags = 0) {
     return close_at(Open{mark(), begin}, kind, end, flags);
   }
   // Drops every node from `mark` on (a speculative parse given up).
-  void truncate(uint32_t mark) { nodes_.resize(mark); }
+  void truncate(uint32_t mark) {
+    if (mark < size_) size_ = mark;
+  }
   void set_flags(NodeId id, uint8_t flags) { nodes_[id].flags = flags; }
 
   // ---- reading ----
@@ -113,8 +152,17 @@ class Tree {
   std::vector<const Token*> own_tokens(NodeId id) const;
 
  private:
+  // A node that would cover no token: dropped (false), or an internal error.
+  bool close_empty(const Open& o, const Token* end) const;
+  void grow();
+
   const Token* base_;
-  std::vector<Node> nodes_;
+  // The nodes are the first size_ of the cap_ in nodes_, an array this
+  // tree owns (not a vector: room is not cleared, and reading a node is no
+  // call in a build that inlines little).
+  Node* nodes_ = nullptr;
+  uint32_t cap_ = 0;
+  uint32_t size_ = 0;
 };
 
 }  // namespace vantrel::flat

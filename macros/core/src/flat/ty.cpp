@@ -69,11 +69,11 @@ Status bare_fn_arg(ParseStream& in, Tree& t, bool& done) {
   VT_CHECK(parse_outer_attrs(in, t));
   if (peek_arg_name(in) || (in.peek_ident_at(0) && in.peek_punct_at(1, ':') && in.peek_punct_at(2, "..."))) {
     VT_CHECK(in.parse_any_ident());
-    VT_CHECK(in.parse_punct(":"));
+    VT_CHECK(in.expect_punct(":"));
   }
   if (in.peek_punct("...")) {
-    VT_CHECK(in.parse_punct("..."));
-    if (in.peek_punct(",")) VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct("..."));
+    if (in.peek_punct(",")) VT_CHECK(in.expect_punct(","));
     // The value tree prints the variadic only as part of its fn pointer:
     // it is a node of its own where it holds attributes.
     if (t.mark() != attrs) t.close(o, Kind::BareVariadic, in);
@@ -89,16 +89,16 @@ Status bare_fn_arg(ParseStream& in, Tree& t, bool& done) {
 Status bare_fn(ParseStream& ps, Tree& t) {
   const Open o = open_here(t, ps);
   VT_CHECK(parse_opt_bound_lifetimes(ps, t));
-  if (ps.peek_keyword("unsafe")) VT_CHECK(ps.parse_keyword("unsafe"));
+  if (ps.peek_keyword("unsafe")) VT_CHECK(ps.expect_keyword("unsafe"));
   if (ps.peek_keyword("extern")) VT_CHECK(parse_abi(ps, t));
-  VT_CHECK(ps.parse_keyword("fn"));
+  VT_CHECK(ps.expect_keyword("fn"));
   VT_TRY(g, ps.parenthesized());
   ParseStream& in = g.content;
   bool done = false;
   while (!in.is_empty()) {
     VT_CHECK(bare_fn_arg(in, t, done));
     if (done || in.is_empty()) break;
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
   }
   VT_CHECK(parse_return_type(ps, t, false));
   t.close(o, Kind::TypeBareFn, ps);
@@ -107,7 +107,7 @@ Status bare_fn(ParseStream& ps, Tree& t) {
 
 // The `+ B + C` after a trait object's first bound, and the object.
 Status more_bounds(ParseStream& ps, Tree& t, const Open& o) {
-  VT_CHECK(ps.parse_punct("+"));
+  VT_CHECK(ps.expect_punct("+"));
   VT_CHECK(parse_bounds(ps, t));
   t.close(o, Kind::TypeTraitObject, ps);
   return {};
@@ -162,7 +162,7 @@ Status paren_type(ParseStream& ps, Tree& t, bool allow_plus) {
     return {};
   }
   while (!in.is_empty()) {
-    VT_CHECK(in.parse_punct(","));
+    VT_CHECK(in.expect_punct(","));
     if (in.is_empty()) break;
     VT_CHECK(type_impl(in, t, true));
   }
@@ -183,13 +183,13 @@ Status group_type(ParseStream& ps, Tree& t) {
 // `&'a mut T`
 Status reference_type(ParseStream& ps, Tree& t) {
   const Open o = open_here(t, ps);
-  VT_CHECK(ps.parse_punct("&"));
+  VT_CHECK(ps.expect_punct("&"));
   if (ps.peek_lifetime()) {
     const Open lt = open_here(t, ps);
     VT_CHECK(ps.parse_lifetime());
     t.close(lt, Kind::Lifetime, ps);
   }
-  if (ps.peek_keyword("mut")) VT_CHECK(ps.parse_keyword("mut"));
+  if (ps.peek_keyword("mut")) VT_CHECK(ps.expect_keyword("mut"));
   VT_CHECK(type_impl(ps, t, false));
   t.close(o, Kind::TypeReference, ps);
   return {};
@@ -198,11 +198,11 @@ Status reference_type(ParseStream& ps, Tree& t) {
 // `*const T` / `*mut T`
 Status ptr_type(ParseStream& ps, Tree& t) {
   const Open o = open_here(t, ps);
-  VT_CHECK(ps.parse_punct("*"));
+  VT_CHECK(ps.expect_punct("*"));
   if (ps.peek_keyword("const")) {
-    VT_CHECK(ps.parse_keyword("const"));
+    VT_CHECK(ps.expect_keyword("const"));
   } else if (ps.peek_keyword("mut")) {
-    VT_CHECK(ps.parse_keyword("mut"));
+    VT_CHECK(ps.expect_keyword("mut"));
   } else {
     // The look-ahead's names are only needed for the message.
     Lookahead la(ps);
@@ -224,7 +224,7 @@ Status slice_or_array_type(ParseStream& ps, Tree& t) {
     t.close(o, Kind::TypeSlice, ps);
     return {};
   }
-  VT_CHECK(g.content.parse_punct(";"));
+  VT_CHECK(g.content.expect_punct(";"));
   VT_CHECK(parse_expr(g.content, t));
   VT_CHECK(g.content.expect_end());
   t.close(o, Kind::TypeArray, ps);
@@ -235,7 +235,7 @@ Status slice_or_array_type(ParseStream& ps, Tree& t) {
 // bounds, with `missing` the message when there are none.
 Status bounds_type(ParseStream& ps, Tree& t, const char* kw, Kind kind, bool allow_plus, std::string_view missing) {
   const Open o = open_here(t, ps);
-  if (kw) VT_CHECK(ps.parse_keyword(kw));
+  if (kw) VT_CHECK(ps.expect_keyword(kw));
   const Token* before = ps.rest().begin();
   VT_CHECK(parse_bounds(ps, t, allow_plus));
   if (ps.rest().begin() == before) return ps.expected(missing);
@@ -247,7 +247,7 @@ Status bounds_type(ParseStream& ps, Tree& t, const char* kw, Kind kind, bool all
 Status token_type(ParseStream& ps, Tree& t, Kind kind) {
   const Open o = open_here(t, ps);
   if (kind == Kind::TypeNever) {
-    VT_CHECK(ps.parse_punct("!"));
+    VT_CHECK(ps.expect_punct("!"));
   } else {
     VT_CHECK(ps.parse_any_ident());
   }
@@ -309,7 +309,7 @@ Status parse_type_path(ParseStream& ps, Tree& t) {
 // `extern "C"` (or a bare `extern`).
 Status parse_abi(ParseStream& ps, Tree& t) {
   const Open o = types::open_here(t, ps);
-  VT_CHECK(ps.parse_keyword("extern"));
+  VT_CHECK(ps.expect_keyword("extern"));
   if (ps.peek_literal()) VT_CHECK(ps.parse_literal());
   t.close(o, Kind::Abi, ps);
   return {};

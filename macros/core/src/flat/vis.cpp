@@ -20,7 +20,7 @@ Status parse_visibility(ParseStream& ps, Tree& t) {
   // At `pub`, inside the invisible groups it is read through (`$vis`), where
   // the value tree's visibility starts.
   const Open o{t.mark(), ps.peek_token()};
-  VT_CHECK(ps.parse_keyword("pub"));
+  VT_CHECK(ps.expect_keyword("pub"));
   if (ps.peek_group(Delimiter::Parenthesis)) {
     // Anything else in the parentheses is not ours (a tuple field's type
     // `pub (A, B)`).
@@ -28,7 +28,7 @@ Status parse_visibility(ParseStream& ps, Tree& t) {
     VT_TRY(g, ahead.parenthesized());
     ParseStream& in = g.content;
     if (in.peek_keyword("in")) {
-      VT_CHECK(in.parse_keyword("in"));
+      VT_CHECK(in.expect_keyword("in"));
       VT_CHECK(parse_path(in, t, PathStyle::Mod));
       VT_CHECK(in.expect_end());
       ps.advance_to(ahead);

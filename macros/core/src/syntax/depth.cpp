@@ -77,8 +77,22 @@ Bounds query_bounds() {
   return b;
 }
 
+// The bounds, asked for once per thread: they hold for the thread's life,
+// and the query reads /proc/self/maps on a process's main thread, which
+// costs more than parsing a whole file. (A stack the host switches to is
+// told apart by the stack pointer, not by the bounds.)
+Bounds thread_bounds() {
+  thread_local Bounds cached;
+  thread_local bool known = false;
+  if (!known) {
+    cached = query_bounds();
+    known = true;
+  }
+  return cached;
+}
+
 size_t room_at(uintptr_t sp) {
-  const Bounds b = query_bounds();
+  const Bounds b = thread_bounds();
   if (b.high != 0 && b.low < sp && sp <= b.high) return sp - b.low;
   return kFallbackRoom;
 }

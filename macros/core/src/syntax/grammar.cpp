@@ -37,23 +37,41 @@ bool peek_fn_qualifiers(const ParseStream& ps) {
 }
 
 bool peek_item(const ParseStream& ps) {
-  auto kw = [&](size_t at, std::string_view w) { return ps.peek_keyword_at(at, w); };
+  // Every item starts with a keyword (a non-raw identifier); the next
+  // tokens are read only for the keyword that needs them.
+  const Token* first = ps.peek_token();
+  if (!first || !first->is_ident() || first->raw) return false;
+  auto kw = [&](size_t at, const TextRef& w) { return ps.peek_keyword_at(at, w); };
   // An identifier that is not a keyword (or `_`), `n` tokens ahead.
   auto name_at = [&](size_t at) {
     const Token* t = ps.peek_token(at);
-    return t && t->is_ident() && (t->raw || !is_keyword(t->text) || is_edition_keyword(t->text) || t->text == "_");
+    return t && t->is_ident() && (t->raw || !is_keyword(t->text) || is_edition_keyword(t->text) || t->text.id() == '_');
   };
-  if (kw(0, "pub") || kw(0, "extern") || peek_fn_qualifiers(ps)) return true;
-  if (kw(0, "default")) return kw(1, "impl") || kw(1, "unsafe") || kw(1, "fn") || kw(1, "async") || kw(1, "const");
-  if (kw(0, "unsafe")) return kw(1, "impl") || kw(1, "trait") || kw(1, "auto") || kw(1, "mod") || kw(1, "extern");
-  if (kw(0, "const")) return name_at(1);
-  if (kw(0, "static")) return kw(1, "mut") || name_at(1);
-  if (kw(0, "union")) return name_at(1) && !kw(1, "_");
-  if (kw(0, "auto")) return kw(1, "trait");
-  if (kw(0, "macro_rules")) return ps.peek_punct_at(1, '!') && ps.peek_ident_at(2);
-  if (kw(0, "macro")) return ps.peek_ident_at(1);
-  return kw(0, "fn") || kw(0, "struct") || kw(0, "enum") || kw(0, "impl") || kw(0, "trait") || kw(0, "mod") ||
-         kw(0, "use") || kw(0, "type");
+  switch (first->text.id()) {
+    case known::kPub:
+    case known::kExtern:
+    case known::kFn:
+    case known::kStruct:
+    case known::kEnum:
+    case known::kImpl:
+    case known::kTrait:
+    case known::kMod:
+    case known::kUse:
+    case known::kType: return true;
+    case known::kAsync:
+    case known::kSafe: return peek_fn_qualifiers(ps);
+    case known::kDefault: return kw(1, "impl") || kw(1, "unsafe") || kw(1, "fn") || kw(1, "async") || kw(1, "const");
+    case known::kUnsafe:
+      return peek_fn_qualifiers(ps) || kw(1, "impl") || kw(1, "trait") || kw(1, "auto") || kw(1, "mod") ||
+             kw(1, "extern");
+    case known::kConst: return peek_fn_qualifiers(ps) || name_at(1);
+    case known::kStatic: return kw(1, "mut") || name_at(1);
+    case known::kUnion: return name_at(1) && !kw(1, "_");
+    case known::kAuto: return kw(1, "trait");
+    case known::kMacroRules: return ps.peek_punct_at(1, '!') && ps.peek_ident_at(2);
+    case known::kMacro: return ps.peek_ident_at(1);
+    default: return false;
+  }
 }
 
 }  // namespace vantrel::syntax

@@ -26,11 +26,24 @@ std::string_view delimiter_name(Delimiter d) {
   return "invisible group";
 }
 
-const Token* ParseStream::enter_invisible(const Token* p) const {
-  // The contents of a group directly follow it, and an empty group's next
-  // sibling does too, so entering and skipping are the same step.
-  while (p != end_ && p->is_group(Delimiter::None)) ++p;
-  return p;
+const Token* ParseStream::peek_token(size_t n) const {
+  const Token* p = enter_invisible(pos_);
+  for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
+  return p == end_ ? nullptr : p;
+}
+
+Status ParseStream::expect_keyword(const TextRef& kw) {
+  const Token* p = enter_invisible(pos_);
+  if (p == end_ || !is_word(*p, kw)) return keyword_error(kw);
+  pos_ = p + 1;
+  return {};
+}
+
+Status ParseStream::expect_punct(std::string_view op) {
+  const Token* p = enter_invisible(pos_);
+  if (!punct_at(p, op)) return punct_error(op);
+  pos_ = p + op.size();
+  return {};
 }
 
 Span ParseStream::span() const {
@@ -38,74 +51,9 @@ Span ParseStream::span() const {
   return p == end_ ? scope_ : p->span;
 }
 
-const Token* ParseStream::peek_token(size_t n) const {
-  const Token* p = enter_invisible(pos_);
-  for (size_t i = 0; i < n && p != end_; ++i) p = enter_invisible(TokenRange::next_tree(p));
-  return p == end_ ? nullptr : p;
-}
-
-bool ParseStream::peek_ident() const {
-  const Token* p = peek_token();
-  return p && p->is_ident();
-}
-
 bool ParseStream::peek_ident_not_keyword() const {
   const Token* p = peek_token();
   return p && p->is_ident() && (p->raw || !is_keyword(p->text) || is_edition_keyword(p->text));
-}
-
-bool ParseStream::peek_keyword(const TextRef& kw) const {
-  const Token* p = peek_token();
-  return p && p->is_ident(kw);
-}
-
-bool ParseStream::peek_punct(std::string_view op) const {
-  const Token* p = enter_invisible(pos_);
-  for (size_t i = 0; i < op.size(); ++i, ++p) {
-    if (p == end_ || !p->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
-  }
-  return true;
-}
-
-bool ParseStream::peek_lifetime() const {
-  const Token* p = enter_invisible(pos_);
-  return p != end_ && p->is_punct('\'') && p->spacing == Spacing::Joint && p + 1 != end_ && p[1].is_ident();
-}
-
-bool ParseStream::peek_literal() const {
-  const Token* p = peek_token();
-  return p && p->is_literal();
-}
-
-bool ParseStream::peek_group(Delimiter d) const {
-  const Token* p = d == Delimiter::None ? cursor() : peek_token();
-  return p && p->is_group(d);
-}
-
-bool ParseStream::peek_keyword_at(size_t n, const TextRef& kw) const {
-  const Token* p = peek_token(n);
-  return p && p->is_ident(kw);
-}
-
-bool ParseStream::peek_punct_at(size_t n, char c) const {
-  const Token* p = peek_token(n);
-  return p && p->is_punct(c);
-}
-
-bool ParseStream::peek_punct_at(size_t n, std::string_view op) const {
-  const Token* p = peek_token(n);
-  if (!p) return false;
-  for (size_t i = 0; i < op.size(); ++i, ++p) {
-    if (p == end_ || !p->is_punct(op[i])) return false;
-    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
-  }
-  return true;
-}
-
-bool ParseStream::peek_ident_at(size_t n) const {
-  const Token* p = peek_token(n);
-  return p && p->is_ident();
 }
 
 Result<Ident> ParseStream::parse_ident() {
@@ -135,11 +83,15 @@ Result<Span> ParseStream::parse_keyword(const TextRef& kw) {
     pos_ = p + 1;
     return p->span;
   }
-  return expected("`" + std::string(kw.view()) + "`");
+  return keyword_error(kw);
 }
 
+Error ParseStream::keyword_error(const TextRef& kw) const { return expected("`" + std::string(kw.view()) + "`"); }
+
+Error ParseStream::punct_error(std::string_view op) const { return error_plain("expected `" + std::string(op) + "`"); }
+
 Result<Punct> ParseStream::parse_punct(std::string_view op) {
-  if (!peek_punct(op)) return error_plain("expected `" + std::string(op) + "`");
+  if (!peek_punct(op)) return punct_error(op);
   const Token* p = enter_invisible(pos_);
   Punct out;
   for (size_t i = 0; i < op.size() && i < out.spans.size(); ++i) out.spans[i] = p[i].span;

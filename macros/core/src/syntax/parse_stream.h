@@ -25,10 +25,28 @@
 #include "token/error.h"
 #include "token/token.h"
 
+// The cursor's look-ups run for every token the parsers see; a build that
+// inlines little (GCC's -Og, the macro crate's debug build) would otherwise
+// make each a call.
+#if defined(__GNUC__) || defined(__clang__)
+#define VANTREL_ALWAYS_INLINE inline __attribute__((always_inline))
+#elif defined(_MSC_VER)
+#define VANTREL_ALWAYS_INLINE __forceinline
+#else
+#define VANTREL_ALWAYS_INLINE inline
+#endif
+
 namespace vantrel::syntax {
 
 // Nesting (groups, nested types, expressions, patterns) deeper than the
 // stack allows is refused with kTooDeepMessage (see depth.h).
+
+// A non-raw identifier with the text `kw`: a fixed text compares by id,
+// any other by its characters. (Token::is_ident, inlined.)
+VANTREL_ALWAYS_INLINE bool is_word(const Token& t, const TextRef& kw) {
+  if (t.kind != TokenKind::Ident || t.raw) return false;
+  return kw.id() != text_detail::kNoId ? t.text.id() == kw.id() : t.text.view() == kw.view();
+}
 
 class ParseStream;
 
@@ -78,23 +96,57 @@ class ParseStream {
 
   // The token `n` tokens ahead (0 = next), entering invisible groups and
   // counting a delimited group as one token; null past the end.
-  const Token* peek_token(size_t n = 0) const;
+  VANTREL_ALWAYS_INLINE const Token* peek_token() const {
+    const Token* p = enter_invisible(pos_);
+    return p == end_ ? nullptr : p;
+  }
+  const Token* peek_token(size_t n) const;
 
   // ---- look-ahead (never fails, never moves) ----
-  bool peek_ident() const;                     // any identifier, keywords included
-  bool peek_ident_not_keyword() const;         // what parse_ident accepts
-  bool peek_keyword(const TextRef& kw) const;  // a non-raw identifier with this text
-  bool peek_punct(std::string_view op) const;  // leading characters joint; the last one any spacing
-  bool peek_lifetime() const;
-  bool peek_literal() const;
-  bool peek_group(Delimiter d) const;
+  // The hot ones are defined here so that they inline into the parsers.
+  VANTREL_ALWAYS_INLINE bool peek_ident() const {
+    const Token* p = enter_invisible(pos_);
+    return p != end_ && p->is_ident();
+  }
+  bool peek_ident_not_keyword() const;  // what parse_ident accepts
+  // A non-raw identifier with this text.
+  VANTREL_ALWAYS_INLINE bool peek_keyword(const TextRef& kw) const {
+    const Token* p = enter_invisible(pos_);
+    return p != end_ && is_word(*p, kw);
+  }
+  // Punctuation `op`: leading characters joint, the last one any spacing.
+  VANTREL_ALWAYS_INLINE bool peek_punct(std::string_view op) const { return punct_at(enter_invisible(pos_), op); }
+  VANTREL_ALWAYS_INLINE bool peek_lifetime() const {
+    const Token* p = enter_invisible(pos_);
+    return p != end_ && p->is_punct('\'') && p->spacing == Spacing::Joint && p + 1 != end_ && p[1].is_ident();
+  }
+  VANTREL_ALWAYS_INLINE bool peek_literal() const {
+    const Token* p = enter_invisible(pos_);
+    return p != end_ && p->is_literal();
+  }
+  VANTREL_ALWAYS_INLINE bool peek_group(Delimiter d) const {
+    const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
+    return p != end_ && p->is_group(d);
+  }
   bool peek_invisible_group() const { return pos_ != end_ && pos_->is_group(Delimiter::None); }
   // The same look-ups `n` tokens ahead (as counted by peek_token).
-  bool peek_keyword_at(size_t n, const TextRef& kw) const;
-  bool peek_punct_at(size_t n, char c) const;
-  bool peek_ident_at(size_t n) const;
+  VANTREL_ALWAYS_INLINE bool peek_keyword_at(size_t n, const TextRef& kw) const {
+    const Token* p = peek_token(n);
+    return p && is_word(*p, kw);
+  }
+  VANTREL_ALWAYS_INLINE bool peek_punct_at(size_t n, char c) const {
+    const Token* p = peek_token(n);
+    return p && p->is_punct(c);
+  }
+  VANTREL_ALWAYS_INLINE bool peek_ident_at(size_t n) const {
+    const Token* p = peek_token(n);
+    return p && p->is_ident();
+  }
   // Punctuation `op` starting `n` tokens ahead, with peek_punct's jointness rule.
-  bool peek_punct_at(size_t n, std::string_view op) const;
+  VANTREL_ALWAYS_INLINE bool peek_punct_at(size_t n, std::string_view op) const {
+    const Token* p = peek_token(n);
+    return p && punct_at(p, op);
+  }
 
   // ---- consuming ----
   // An identifier that is not a keyword (a raw identifier always is one):
@@ -106,6 +158,10 @@ class ParseStream {
   Result<Span> parse_keyword(const TextRef& kw);
   // Punctuation `op`: "expected `op`".
   Result<Punct> parse_punct(std::string_view op);
+  // The same as parse_keyword and parse_punct, for a caller that needs
+  // only whether they matched: nothing is built on success.
+  Status expect_keyword(const TextRef& kw);
+  Status expect_punct(std::string_view op);
   Result<Lifetime> parse_lifetime();  // "expected lifetime"
   Result<Token> parse_literal();      // "expected literal"
   // A group's contents: "expected parentheses" / "expected curly braces" /
@@ -145,8 +201,25 @@ class ParseStream {
 
  private:
   friend class Nest;
-  // Skips into invisible groups from `p`.
-  const Token* enter_invisible(const Token* p) const;
+  // Skips into invisible groups from `p`. The contents of a group directly
+  // follow it, and an empty group's next sibling does too, so entering and
+  // skipping are the same step.
+  VANTREL_ALWAYS_INLINE const Token* enter_invisible(const Token* p) const {
+    while (p != end_ && p->is_group(Delimiter::None)) ++p;
+    return p;
+  }
+  // The errors of parse_keyword and parse_punct.
+  Error keyword_error(const TextRef& kw) const;
+  Error punct_error(std::string_view op) const;
+  // Whether punctuation `op` starts at `p` (see peek_punct).
+  VANTREL_ALWAYS_INLINE bool punct_at(const Token* p, std::string_view op) const {
+    const size_t n = op.size();
+    for (size_t i = 0; i < n; ++i, ++p) {
+      if (p == end_ || !p->is_punct(op[i])) return false;
+      if (i + 1 < n && p->spacing != Spacing::Joint) return false;
+    }
+    return true;
+  }
 
   const Token* pos_;
   const Token* end_;

@@ -21,6 +21,13 @@ TokenStream Error::to_compile_error() const {
   return ts;
 }
 
+void Result<void>::drop(Error* e) { delete e; }
+
+const Error& Result<void>::none() {
+  static const Error kNone;
+  return kNone;
+}
+
 void internal_error(const std::string& message) { throw InternalError(message); }
 
 void result_misuse(bool wanted_value) {

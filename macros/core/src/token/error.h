@@ -70,6 +70,8 @@ class [[nodiscard]] Result {
   Result(Error error) : ok_(false) {
     ::new (static_cast<void*>(&error_)) Error(std::move(error));
   }  // NOLINT(google-explicit-constructor)
+  // A failed Status: its error.
+  Result(Result<void>&& failed);  // NOLINT(google-explicit-constructor)
   Result(const Result& o) : ok_(o.ok_) {
     if (ok_) {
       ::new (static_cast<void*>(&value_)) T(o.value_);
@@ -140,60 +142,56 @@ class [[nodiscard]] Result {
   bool ok_;
 };
 
-// The error is only made on failure: a success, which every parse step
-// returns, constructs and destroys nothing. The error of a success is an
-// empty one.
+// Success or an Error. Success is the common case of every parse step, so
+// it is one null pointer: making, passing on and dropping it costs no
+// string and no call; the error lives on the heap.
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  Result() : failed_(false) {}
-  Result(Error error) : failed_(true) {  // NOLINT(google-explicit-constructor)
-    ::new (static_cast<void*>(&err_)) Error(std::move(error));
-  }
-  Result(const Result& o) : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&err_)) Error(o.err_);
-  }
-  Result(Result&& o) noexcept : failed_(o.failed_) {
-    if (failed_) ::new (static_cast<void*>(&err_)) Error(std::move(o.err_));
-  }
+  Result() = default;
+  Result(Error error) : err_(new Error(std::move(error))) {}  // NOLINT(google-explicit-constructor)
+  Result(const Result& o) : err_(o.err_ ? new Error(*o.err_) : nullptr) {}
+  Result(Result&& o) noexcept : err_(o.err_) { o.err_ = nullptr; }
   Result& operator=(const Result& o) {
-    if (this != &o) {
-      Result copy(o);
-      destroy();
-      ::new (static_cast<void*>(this)) Result(std::move(copy));
-    }
+    if (this != &o) *this = Result(o);
     return *this;
   }
   Result& operator=(Result&& o) noexcept {
-    if (this != &o) {
-      destroy();
-      ::new (static_cast<void*>(this)) Result(std::move(o));
-    }
+    std::swap(err_, o.err_);
     return *this;
   }
-  ~Result() { destroy(); }
-
-  bool ok() const { return !failed_; }
+  ~Result() {
+    if (err_) drop(err_);
+  }
+  bool ok() const { return err_ == nullptr; }
   explicit operator bool() const { return ok(); }
-  const Error& error() const& { return failed_ ? err_ : no_error(); }
-  Error error() && { return failed_ ? std::move(err_) : Error{}; }
+  // The error; an empty one for a success.
+  const Error& error() const& { return err_ ? *err_ : none(); }
+  Error&& error() && {
+    if (!err_) err_ = new Error();
+    return std::move(*err_);
+  }
 
  private:
-  static const Error& no_error() {
-    static const Error none{};
-    return none;
-  }
-  void destroy() {
-    if (failed_) err_.~Error();
-  }
-
-  union {
-    Error err_;
-  };
-  bool failed_;
+  static void drop(Error* e);
+  static const Error& none();
+  Error* err_ = nullptr;
 };
 
 using Status = Result<void>;
+
+template <class T>
+Result<T>::Result(Result<void>&& failed) : ok_(false) {
+  ::new (static_cast<void*>(&error_)) Error(std::move(failed).error());
+}
+
+// What VT_CHECK returns from a failed step: a Status as it is (no copy of
+// its error), the error of any other Result.
+inline Status&& failed_step(Status&& s) { return std::move(s); }
+template <class T>
+Error&& failed_step(Result<T>&& r) {
+  return std::move(r).error();
+}
 
 }  // namespace vantrel
 
@@ -206,8 +204,8 @@ using Status = Result<void>;
   if (!VT_CONCAT(vt_try_, __LINE__).ok()) return std::move(VT_CONCAT(vt_try_, __LINE__)).error(); \
   auto var = std::move(VT_CONCAT(vt_try_, __LINE__)).value()
 // For Status-valued expressions.
-#define VT_CHECK(expr)                                        \
-  do {                                                        \
-    auto vt_check_ = (expr);                                  \
-    if (!vt_check_.ok()) return std::move(vt_check_).error(); \
+#define VT_CHECK(expr)                                                        \
+  do {                                                                        \
+    auto vt_check_ = (expr);                                                  \
+    if (!vt_check_.ok()) return ::vantrel::failed_step(std::move(vt_check_)); \
   } while (0)
