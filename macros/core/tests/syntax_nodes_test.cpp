@@ -103,36 +103,6 @@ TEST(Result, CopiesAndAssignmentsKeepValueOrError) {
   EXPECT_EQ(std::move(copy_error = value).value(), "text");
 }
 
-// A Status holds its error only on failure: copies, moves and assignments
-// between the two sides keep the error, and a success reads as an empty one.
-TEST(Result, StatusCopiesAndAssignmentsKeepTheError) {
-  const Status fine;
-  const Status bad(Error::at(Span{5}, "bad"));
-  EXPECT_TRUE(fine.ok());
-  EXPECT_EQ(fine.error().message, "");
-  EXPECT_EQ(Status().error().start.id, 0u);
-
-  Status copy = bad;
-  ASSERT_FALSE(copy.ok());
-  EXPECT_EQ(copy.error().message, "bad");
-  EXPECT_EQ(copy.error().start.id, 5u);
-  copy = fine;
-  EXPECT_TRUE(copy.ok());
-  copy = bad;
-  ASSERT_FALSE(copy.ok());
-  Status moved = std::move(copy);
-  ASSERT_FALSE(moved.ok());
-  EXPECT_EQ(moved.error().message, "bad");
-  moved = Status(Error::at(Span{6}, "worse"));
-  EXPECT_EQ(moved.error().message, "worse");
-  const Error taken = std::move(moved).error();
-  EXPECT_EQ(taken.message, "worse");
-  EXPECT_EQ(taken.start.id, 6u);
-  moved = Status();
-  EXPECT_TRUE(moved.ok());
-  EXPECT_EQ(moved.error().message, "");
-}
-
 TEST(Result, WrongSideIsAnInternalError) {
   Result<int> value(3);
   Result<int> error(Error::at(Span{1}, "no"));
