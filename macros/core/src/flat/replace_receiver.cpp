@@ -132,7 +132,6 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& expr, co
     size_t out_group;
     bool modified_before;
   };
-  static const std::vector<uint32_t> kAll;
   std::vector<Frame> frames;
   bool modified = false;
   // Whether the previous token of the same group is the `'` of a lifetime:
@@ -187,12 +186,12 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& expr, co
     // `Self :: V { .. }`: no arguments.
     if (bare && end - p >= 5 && p[1].is_punct(':') && p[1].spacing == Spacing::Joint && p[2].is_punct(':') &&
         p[3].is_ident() && p[4].is_group(Delimiter::Brace)) {
-      append_respanned(bare->range(), t.span, kAll, out);
+      append_respanned(bare->range(), t.span, {}, out);
       out.append(TokenRange(p + 1, p + 4));
       p += 4;
       continue;
     }
-    append_respanned(expr.range(), t.span, kAll, out);
+    append_respanned(expr.range(), t.span, {}, out);
     ++p;
   }
   return modified;
