@@ -12,27 +12,6 @@ namespace {
 
 constexpr NodeId kNone = Tree::kNone;
 
-bool is_item(Kind k) {
-  switch (k) {
-    case Kind::ItemConst:
-    case Kind::ItemEnum:
-    case Kind::ItemExternCrate:
-    case Kind::ItemFn:
-    case Kind::ItemForeignMod:
-    case Kind::ItemImpl:
-    case Kind::ItemMacro:
-    case Kind::ItemMod:
-    case Kind::ItemStatic:
-    case Kind::ItemStruct:
-    case Kind::ItemTrait:
-    case Kind::ItemTraitAlias:
-    case Kind::ItemType:
-    case Kind::ItemUnion:
-    case Kind::ItemUse: return true;
-    default: return false;
-  }
-}
-
 // A node that is exactly the identifier `name` (not raw): a path without
 // leading `::` or arguments of one segment.
 bool is_word(const Tree& t, NodeId id, const char* name) {
@@ -294,7 +273,7 @@ bool ReplaceReceiver::step(NodeId id) {
     case Kind::Path: visit_path(id); return true;
     default: break;
   }
-  if (rr::is_item(k)) {
+  if (is_item(k)) {
     // Nested items keep their own `Self` and `self`, except local
     // `macro_rules!` definitions, whose rules expand in this scope.
     if (k != Kind::ItemMacro) return false;
