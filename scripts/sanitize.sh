@@ -64,13 +64,19 @@ if [[ "$WHAT" != rust ]]; then
 
   step "no mutable static data in the core"
   # Writable sections of the core's objects: .data, .bss and their
-  # thread-local forms (relocated constants live in .data.rel.ro; the
-  # exception-personality reference is the linker's). The one exception is
-  # the table of token texts (token/text.h, namespace text_detail): append
-  # only, thread-safe, and no result depends on what it already holds.
+  # thread-local forms (objdump separates the section from the size by a
+  # tab; relocated constants live in .data.rel.ro; the exception
+  # references are the linker's, the __sancov and __unnamed tables the
+  # sanitizers'). The exceptions: the table of token texts
+  # (token/text.h, namespace text_detail: append only, thread-safe, and no
+  # result depends on what it already holds), each thread's stack bounds
+  # (syntax/depth.cpp, thread_bounds: asked for once, fixed for the
+  # thread's life) and the empty error of a success (Result<void>::none:
+  # a constant, built once, thread-safe).
   writable="$(objdump -t "$ASAN_BUILD/libvantrel_core.a" |
-    awk '/ (\.bss|\.data|\.tbss|\.tdata)(\.[^ ]*)? / && !/\.data\.rel\.ro/ && !/DW\.ref\.__gxx_personality/ &&
-      !/_ZN7vantrel11text_detail/')"
+    awk '/[[:space:]](\.bss|\.data|\.tbss|\.tdata)(\.[^[:space:]]*)?[[:space:]]/ && !/ d  / &&
+      !/\.data\.rel\.ro/ && !/DW\.ref\./ && !/ __sancov_/ && !/ __unnamed_[0-9]/ && !/_ZN7vantrel11text_detail/ &&
+      !/N7vantrel6syntax12_GLOBAL__N_113thread_boundsEvE/ && !/N7vantrel6ResultIvE4noneEvE5kNone/')"
   if [[ -n "$writable" ]]; then
     echo "error: the core has mutable static data:" >&2
     echo "$writable" >&2

@@ -46,8 +46,6 @@ struct SelfForms {
   }
 };
 
-bool is_item(Kind k) { return k >= Kind::ItemConst && k <= Kind::ItemUse; }
-
 // The number of children of `id`.
 size_t child_count(const Tree& t, NodeId id) {
   size_t n = 0;

@@ -12,27 +12,6 @@ namespace {
 
 constexpr NodeId kNone = Tree::kNone;
 
-bool is_item(Kind k) {
-  switch (k) {
-    case Kind::ItemConst:
-    case Kind::ItemEnum:
-    case Kind::ItemExternCrate:
-    case Kind::ItemFn:
-    case Kind::ItemForeignMod:
-    case Kind::ItemImpl:
-    case Kind::ItemMacro:
-    case Kind::ItemMod:
-    case Kind::ItemStatic:
-    case Kind::ItemStruct:
-    case Kind::ItemTrait:
-    case Kind::ItemTraitAlias:
-    case Kind::ItemType:
-    case Kind::ItemUnion:
-    case Kind::ItemUse: return true;
-    default: return false;
-  }
-}
-
 // A node that is exactly the identifier `name` (not raw): a path without
 // leading `::` or arguments of one segment.
 bool is_word(const Tree& t, NodeId id, const char* name) {
@@ -132,7 +111,6 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& expr, co
     size_t out_group;
     bool modified_before;
   };
-  static const std::vector<uint32_t> kAll;
   std::vector<Frame> frames;
   bool modified = false;
   // Whether the previous token of the same group is the `'` of a lifetime:
@@ -187,12 +165,12 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const TokenStream& expr, co
     // `Self :: V { .. }`: no arguments.
     if (bare && end - p >= 5 && p[1].is_punct(':') && p[1].spacing == Spacing::Joint && p[2].is_punct(':') &&
         p[3].is_ident() && p[4].is_group(Delimiter::Brace)) {
-      append_respanned(bare->range(), t.span, kAll, out);
+      append_respanned(bare->range(), t.span, {}, out);
       out.append(TokenRange(p + 1, p + 4));
       p += 4;
       continue;
     }
-    append_respanned(expr.range(), t.span, kAll, out);
+    append_respanned(expr.range(), t.span, {}, out);
     ++p;
   }
   return modified;
@@ -295,7 +273,7 @@ bool ReplaceReceiver::step(NodeId id) {
     case Kind::Path: visit_path(id); return true;
     default: break;
   }
-  if (rr::is_item(k)) {
+  if (is_item(k)) {
     // Nested items keep their own `Self` and `self`, except local
     // `macro_rules!` definitions, whose rules expand in this scope.
     if (k != Kind::ItemMacro) return false;

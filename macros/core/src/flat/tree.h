@@ -30,6 +30,11 @@ enum class Kind : uint8_t {
 };
 inline constexpr size_t kKindCount = static_cast<size_t>(Kind::Verbatim) + 1;
 
+// The forms of an item (`const` to `use`), which the node list keeps
+// together: fifteen kinds from ItemConst to ItemUse.
+inline constexpr bool is_item(Kind k) { return k >= Kind::ItemConst && k <= Kind::ItemUse; }
+static_assert(static_cast<int>(Kind::ItemUse) - static_cast<int>(Kind::ItemConst) == 14);
+
 // The kind's name as in nodes.def ("ExprBinary"), for messages and tests.
 const char* kind_name(Kind k);
 

@@ -358,27 +358,6 @@ bool is_our_derive(const Attr& a) {
 
 bool is_pin(const Attr& a) { return !a.bang && Meta(a.body()).is_ident("pin"); }
 
-bool is_item(Kind k) {
-  switch (k) {
-    case Kind::ItemConst:
-    case Kind::ItemEnum:
-    case Kind::ItemExternCrate:
-    case Kind::ItemFn:
-    case Kind::ItemForeignMod:
-    case Kind::ItemImpl:
-    case Kind::ItemMacro:
-    case Kind::ItemMod:
-    case Kind::ItemStatic:
-    case Kind::ItemStruct:
-    case Kind::ItemTrait:
-    case Kind::ItemTraitAlias:
-    case Kind::ItemType:
-    case Kind::ItemUnion:
-    case Kind::ItemUse: return true;
-    default: return false;
-  }
-}
-
 // A closure without parameters written `||` gets its bars printed apart,
 // `| |`, the form every closure's bars are printed in: both become `|`
 // alone. `tokens` is the buffer `t` was parsed from.
