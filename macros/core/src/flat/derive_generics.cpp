@@ -53,29 +53,41 @@ void print_lifetime(TokenStream& out, std::string_view lifetime) {
   syntax::to_tokens(syntax::make_lifetime(lifetime), out);
 }
 
-// The first token of `id` after its outer attributes.
+// The children are walked last first (`last_child`, `prev_sibling`), which
+// needs no list of them.
+
+// The first token of `id` after its outer attributes, which are its first
+// children.
 const Token* after_attrs(const Tree& t, NodeId id) {
-  const Token* at = t.tokens(id).begin();
-  for (NodeId c : t.children(id)) {
-    if (t[c].kind != Kind::Attribute) break;
-    at = t.tokens(c).end();
+  const Token* at = nullptr;  // the end of the last attribute before which only attributes come
+  for (NodeId c = t.last_child(id); c != Tree::kNone; c = t.prev_sibling(id, c)) {
+    if (t[c].kind != Kind::Attribute) {
+      at = nullptr;
+    } else if (!at) {
+      at = t.tokens(c).end();
+    }
   }
-  return at;
+  return at ? at : t.tokens(id).begin();
+}
+
+// The first `=` in [begin, end), or null.
+const Token* first_eq(const Token* begin, const Token* end) {
+  for (const Token* at = begin; at < end; ++at) {
+    if (at->is_punct('=')) return at;
+  }
+  return nullptr;
 }
 
 // The `=` of a parameter's default, among the tokens no child covers.
 const Token* own_eq(const Tree& t, NodeId id) {
-  const Token* at = t.tokens(id).begin();
-  for (NodeId c : t.children(id)) {
-    for (; at < t.tokens(c).begin(); ++at) {
-      if (at->is_punct('=')) return at;
-    }
-    if (at < t.tokens(c).end()) at = t.tokens(c).end();
+  const Token* found = nullptr;
+  const Token* gap_end = t.tokens(id).end();
+  for (NodeId c = t.last_child(id); c != Tree::kNone; c = t.prev_sibling(id, c)) {
+    if (const Token* eq = first_eq(t.tokens(c).end(), gap_end)) found = eq;
+    gap_end = t.tokens(c).begin();
   }
-  for (; at < t.tokens(id).end(); ++at) {
-    if (at->is_punct('=')) return at;
-  }
-  return nullptr;
+  if (const Token* eq = first_eq(t.tokens(id).begin(), gap_end)) found = eq;
+  return found;
 }
 
 // A parameter as impl generics have it: bounds kept (a type's `:` only
@@ -88,16 +100,19 @@ void impl_param(const Tree& t, const Param& p, std::string_view lifetime, const 
     const Token* eq = own_eq(t, p.node);
     const Token* cut = eq ? eq : r.end();
     bool bounds = false;
-    for (NodeId c : t.children(p.node)) {
+    for (NodeId c = t.last_child(p.node); c != Tree::kNone; c = t.prev_sibling(p.node, c)) {
       if (t[c].kind != Kind::Attribute && t.tokens(c).begin() < cut) bounds = true;
     }
     copy(out, r.begin(), bounds ? cut : ident + 1, edits);
     return;
   }
   if (p.kind == Kind::ConstParam) {
-    for (NodeId c : t.children(p.node)) {
-      if (t[c].kind == Kind::Attribute) continue;
-      copy(out, r.begin(), t.tokens(c).end(), edits);  // up to the end of the type
+    NodeId ty = Tree::kNone;  // the first child that is no attribute
+    for (NodeId c = t.last_child(p.node); c != Tree::kNone; c = t.prev_sibling(p.node, c)) {
+      if (t[c].kind != Kind::Attribute) ty = c;
+    }
+    if (ty != Tree::kNone) {
+      copy(out, r.begin(), t.tokens(ty).end(), edits);  // up to the end of the type
       return;
     }
   }
