@@ -1,5 +1,6 @@
 #include "flat/derive_input.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -25,22 +26,32 @@ const Token* after_prefix(const Tree& t, NodeId id, const std::vector<NodeId>& c
   return at;
 }
 
+// The children are walked last first (`last_child`, `prev_sibling`), which
+// needs no list of them: a field is its attributes, a visibility, its type
+// and perhaps a default value, which is not read.
 FieldView field_view(const Tree& t, NodeId id, bool named) {
   FieldView f;
   f.node = id;
-  const std::vector<NodeId> children = t.children(id);
-  for (NodeId c : children) {
+  const Token* prefix_end = nullptr;  // the end of the attributes and visibility before the type
+  for (NodeId c = t.last_child(id); c != Tree::kNone; c = t.prev_sibling(id, c)) {
     const Kind k = t[c].kind;
-    if (k == Kind::Attribute) {
-      f.attrs.push_back(c);
-    } else if (k == Kind::Visibility) {
-      f.vis = c;
+    if (k == Kind::Attribute || k == Kind::Visibility) {
+      if (!prefix_end) prefix_end = t.tokens(c).end();
+      if (k == Kind::Attribute) {
+        f.attrs.push_back(c);
+      } else if (f.vis == Tree::kNone) {
+        f.vis = c;
+      }
     } else {
-      f.ty = c;  // the type; a default value after it is not read
-      break;
+      // An earlier child than any seen so far: what came after it is no prefix.
+      f.ty = c;
+      f.attrs.clear();
+      f.vis = Tree::kNone;
+      prefix_end = nullptr;
     }
   }
-  if (named) f.ident = after_prefix(t, id, children);
+  std::reverse(f.attrs.begin(), f.attrs.end());
+  if (named) f.ident = prefix_end ? prefix_end : t.tokens(id).begin();
   return f;
 }
 
@@ -50,6 +61,9 @@ FieldsView fields_view(const Tree& t, NodeId id) {
   out.kind = t[id].kind;
   out.node = id;
   const bool named = out.kind == Kind::FieldsNamed;
+  size_t count = 0;
+  for (NodeId c = t.last_child(id); c != Tree::kNone; c = t.prev_sibling(id, c)) ++count;
+  out.fields.reserve(count);
   for (NodeId c : t.children(id)) out.fields.push_back(field_view(t, c, named));
   return out;
 }
