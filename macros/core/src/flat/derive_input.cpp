@@ -1,6 +1,5 @@
 #include "flat/derive_input.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -50,7 +49,8 @@ FieldView field_view(const Tree& t, NodeId id, bool named) {
       prefix_end = nullptr;
     }
   }
-  std::reverse(f.attrs.begin(), f.attrs.end());
+  // Back to source order, without <algorithm> in this unit.
+  for (size_t i = 0, j = f.attrs.size(); i + 1 < j; ++i, --j) std::swap(f.attrs[i], f.attrs[j - 1]);
   if (named) f.ident = prefix_end ? prefix_end : t.tokens(id).begin();
   return f;
 }
