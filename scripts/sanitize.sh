@@ -71,12 +71,15 @@ if [[ "$WHAT" != rust ]]; then
   # (token/text.h, namespace text_detail: append only, thread-safe, and no
   # result depends on what it already holds), each thread's stack bounds
   # (syntax/depth.cpp, thread_bounds: asked for once, fixed for the
-  # thread's life) and the empty error of a success (Result<void>::none:
-  # a constant, built once, thread-safe).
+  # thread's life), the empty error of a success (Result<void>::none: a
+  # constant, built once, thread-safe) and each quote template's token
+  # table (quote/quote.h, Compiled::table: built on first use, thread-safe,
+  # read only after).
   writable="$(objdump -t "$ASAN_BUILD/libvantrel_core.a" |
     awk '/[[:space:]](\.bss|\.data|\.tbss|\.tdata)(\.[^[:space:]]*)?[[:space:]]/ && !/ d  / &&
       !/\.data\.rel\.ro/ && !/DW\.ref\./ && !/ __sancov_/ && !/ __unnamed_[0-9]/ && !/_ZN7vantrel11text_detail/ &&
-      !/N7vantrel6syntax12_GLOBAL__N_113thread_boundsEvE/ && !/N7vantrel6ResultIvE4noneEvE5kNone/')"
+      !/N7vantrel6syntax12_GLOBAL__N_113thread_boundsEvE/ && !/N7vantrel6ResultIvE4noneEvE5kNone/ &&
+      !/N7vantrel12quote_detail8Compiled.*5tableEvE6tokens/')"
   if [[ -n "$writable" ]]; then
     echo "error: the core has mutable static data:" >&2
     echo "$writable" >&2
