@@ -82,6 +82,12 @@ const Case kCases[] = {
     {Via::Expr, "a += b -= c"},
     {Via::Expr, "a >> b >>= c"},
     {Via::Expr, "a <<= b | c"},
+    // Every operator, and those that share a first character.
+    {Via::Expr, "a *= b /= c %= d ^= e &= f |= g"},
+    {Via::Expr, "a & b && c & d | e || f | g ^ h"},
+    {Via::Expr, "a << b <= c >> d"},
+    {Via::Expr, "a >> b > c << d"},
+    {Via::Expr, "a != b - c"},
     {Via::Expr, "a = b || c"},
     {Via::Expr, "x = y == z"},
     {Via::Expr, "a == b..c"},

@@ -55,12 +55,38 @@ constexpr OpText kBinOps[] = {
     {"|", Prec::BitOr},    {"<", Prec::Compare},  {">", Prec::Compare},
 };
 
+// The operators grouped by first character, each group in the order of
+// kBinOps, with where each character's group starts: a look-up tries only
+// the operators its token can start.
+struct BinOpIndex {
+  static constexpr size_t kCount = sizeof(kBinOps) / sizeof(kBinOps[0]);
+  OpText ops[kCount];
+  uint8_t start[129];  // ops[start[c], start[c + 1]) begin with `c`
+};
+
+constexpr BinOpIndex make_binop_index() {
+  BinOpIndex ix{};
+  size_t n = 0;
+  for (size_t c = 0; c < 128; ++c) {
+    ix.start[c] = static_cast<uint8_t>(n);
+    for (const OpText& op : kBinOps) {
+      if (static_cast<unsigned char>(op.text[0]) == c) ix.ops[n++] = op;
+    }
+  }
+  ix.start[128] = static_cast<uint8_t>(n);
+  return ix;
+}
+
+constexpr BinOpIndex kBinOpIndex = make_binop_index();
+static_assert(kBinOpIndex.start[128] == BinOpIndex::kCount, "every operator starts with an ASCII character");
+
 const OpText* peek_binop(const ParseStream& ps) {
   const Token* t = ps.peek_token();
   if (!t || !t->is_punct()) return nullptr;
-  const char c = t->punct_char();
-  for (const OpText& op : kBinOps) {
-    if (op.text[0] == c && ps.peek_punct(op.text)) return &op;
+  const auto c = static_cast<unsigned char>(t->punct_char());
+  if (c >= 128) return nullptr;
+  for (size_t i = kBinOpIndex.start[c]; i < kBinOpIndex.start[c + 1]; ++i) {
+    if (ps.peek_punct(kBinOpIndex.ops[i].text)) return &kBinOpIndex.ops[i];
   }
   return nullptr;
 }

@@ -359,54 +359,77 @@ TokenRange attr_list(const Tree& t, NodeId attr) {
   return TokenRange::group_contents(p);
 }
 
-// Adds to `edits` the removal of every invisible group in the tree, outside
-// `skip`, that the grammar steps into rather than reads as a group of its
-// own: all but the groups of expressions and types, and those in tokens
-// kept as they are (macro arguments, attribute lists, unparsed syntax). The
-// syntax inside prints without them, so the copy leaves them out too.
-void unwrap_transparent_groups(const Tree& t, NodeId root, TokenRange skip, Edits& edits) {
+// What every copy out of an impl leaves out or respells, found once for
+// all of its edit sets:
+// - the invisible groups of `root` that the grammar steps into rather than
+//   reads as a group of its own: all but the groups of expressions and
+//   types, and those in tokens kept as they are (macro arguments,
+//   attribute lists, unparsed syntax). The syntax inside prints without
+//   them, so the copy leaves them out too;
+// - the closures without parameters written `||` (one joint `|`, as the
+//   lexer gives it), whose bars the syntax prints one by one.
+struct Cleanups {
+  std::vector<const Token*> unwrap;  // the groups, in order
+  std::vector<const Token*> bars;    // the joint `|` of each closure
+};
+
+Cleanups find_cleanups(const Tree& t, NodeId root) {
+  Cleanups c;
   const TokenRange all = t.tokens(root);
   bool any = false;
   for (const Token& tok : all) any = any || tok.is_group(Delimiter::None);
-  if (!any) return;
   enum : uint8_t { kDrop, kGroup, kRaw };
-  std::vector<uint8_t> keep(all.flat_size(), kDrop);
+  std::vector<uint8_t> keep(any ? all.flat_size() : 0, kDrop);
   auto raw = [&](TokenRange r) {
     for (const Token* p = r.begin(); p < r.end(); ++p) keep[static_cast<size_t>(p - all.begin())] = kRaw;
   };
   for (NodeId id = 0; id < t.size(); ++id) {
+    const Kind kind = t[id].kind;
     const TokenRange r = t.tokens(id);
-    if (r.begin() < all.begin() || r.end() > all.end()) continue;
-    const Token* last = last_tree_in(r);
-    switch (t[id].kind) {
+    if (kind == Kind::ExprClosure) {
+      const Token* p = after_attrs(t, id);
+      while (p < r.end() && p->is_ident()) ++p;  // static, async, move
+      if (r.end() - p >= 2 && p->is_punct('|') && p->spacing == Spacing::Joint && p[1].is_punct('|')) {
+        c.bars.push_back(p);
+      }
+      continue;
+    }
+    if (!any || r.begin() < all.begin() || r.end() > all.end()) continue;
+    switch (kind) {
       case Kind::ExprGroup:
-      case Kind::TypeGroup:
+      case Kind::TypeGroup: {
+        const Token* last = last_tree_in(r);
         if (last && last->is_group(Delimiter::None)) keep[static_cast<size_t>(last - all.begin())] = kGroup;
         break;
-      case Kind::Macro:
+      }
+      case Kind::Macro: {
+        const Token* last = last_tree_in(r);
         if (last && last->is_group()) raw(TokenRange::group_contents(last));
         break;
+      }
       case Kind::Attribute: raw(attr_list(t, id)); break;
       case Kind::Verbatim: raw(r); break;
       default: break;
     }
   }
+  if (!any) return c;
   for (const Token* p = all.begin(); p < all.end(); ++p) {
-    if (!p->is_group(Delimiter::None) || keep[static_cast<size_t>(p - all.begin())] != kDrop) continue;
+    if (p->is_group(Delimiter::None) && keep[static_cast<size_t>(p - all.begin())] == kDrop) c.unwrap.push_back(p);
+  }
+  return c;
+}
+
+// Adds to `edits` the removal of the invisible groups of `c` outside `skip`.
+void unwrap_transparent_groups(const Cleanups& c, TokenRange skip, Edits& edits) {
+  for (const Token* p : c.unwrap) {
     if (p < skip.begin() || p >= skip.end()) edits.unwrap(p);
   }
 }
 
-// Adds to `edits` the respelling of every closure without parameters
-// written `||` (one joint `|`, as the lexer gives it) outside `skip` as two
-// lone `|`: the syntax prints its bars one by one.
-void respell_empty_closures(const Tree& t, TokenRange skip, Edits& edits) {
-  for (NodeId id = 0; id < t.size(); ++id) {
-    if (t[id].kind != Kind::ExprClosure) continue;
-    const TokenRange r = t.tokens(id);
-    const Token* p = after_attrs(t, id);
-    while (p < r.end() && p->is_ident()) ++p;  // static, async, move
-    if (r.end() - p < 2 || !p->is_punct('|') || p->spacing != Spacing::Joint || !p[1].is_punct('|')) continue;
+// Adds to `edits` the respelling of the empty closures of `c` outside
+// `skip` as two lone `|`.
+void respell_empty_closures(const Cleanups& c, TokenRange skip, Edits& edits) {
+  for (const Token* p : c.bars) {
     if (p >= skip.begin() && p < skip.end()) continue;
     TokenStream bars;
     bars.punct('|', Spacing::Alone, p[0].span).punct('|', Spacing::Alone, p[1].span);
@@ -466,8 +489,9 @@ void append_impl_generics(const Tree& t, const Edits& edits, NodeId generics, To
 // its generated `Drop` calls.
 TokenStream placeholder_impl(const Tree& t, const Impl& p) {
   Edits edits;
-  unwrap_transparent_groups(t, p.id, TokenRange(), edits);
-  respell_empty_closures(t, TokenRange(), edits);
+  const Cleanups c = find_cleanups(t, p.id);
+  unwrap_transparent_groups(c, TokenRange(), edits);
+  respell_empty_closures(c, TokenRange(), edits);
   TokenStream generics, self_ty, where;
   if (p.generics != kNo) append_impl_generics(t, edits, p.generics, generics);
   edits.emit(t.tokens(p.self_ty), self_ty);
@@ -497,8 +521,8 @@ const Token* block_stmts(const Tree& t, NodeId block) {
 // body; the impl's generics replace the method's own. Its body starts
 // with an empty local `__drop_inner`, so that it cannot call itself
 // through that name. Appended to `out`.
-void inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id, const Sig& s, const Receiver& r,
-              TokenStream& out) {
+void inner_fn(const Tree& t, const Impl& p, const Cleanups& c, NodeId method, NodeId sig_id, const Sig& s,
+              const Receiver& r, TokenStream& out) {
   const NodeId block = t.child(method, Kind::Block);
   Edits edits;
   ReplaceReceiver replace(t, p.self_path, edits);
@@ -518,8 +542,8 @@ void inner_fn(const Tree& t, const Impl& p, NodeId method, NodeId sig_id, const 
   colon.punct(':', Spacing::Alone);
   edits.replace(r.self, r.self + 1, std::move(self_param));
   edits.replace(r.colon, r.colon + 1, std::move(colon));
-  unwrap_transparent_groups(t, p.id, TokenRange(), edits);
-  respell_empty_closures(t, TokenRange(), edits);
+  unwrap_transparent_groups(c, TokenRange(), edits);
+  respell_empty_closures(c, TokenRange(), edits);
 
   // The allow attribute before the user's own attributes; `default`
   // (specialization) stays on the trait method only.
@@ -570,18 +594,19 @@ TokenStream expand_impl(const Tree& t, const Impl& p) {
   TokenStream body;
   body.reserve(t.tokens(method).flat_size() + t.tokens(p.id).flat_size() / 8 + 32);
   const size_t g = body.open_group(Delimiter::Brace, brace->span, brace->span_close);
+  const Cleanups c = find_cleanups(t, p.id);
   Edits attrs;
-  unwrap_transparent_groups(t, p.id, TokenRange(), attrs);
+  unwrap_transparent_groups(c, TokenRange(), attrs);
   attrs.emit(TokenRange(brace + 1, block_stmts(t, block)), body);
-  inner_fn(t, p, method, sig_id, s, r, body);
+  inner_fn(t, p, c, method, sig_id, s, r, body);
   TokenStream self_ident;
   self_ident.ident("self", r.self->span);
   body.append(quote<"__drop_inner(#self_ident);">(self_ident));
   body.close_group(g);
   const size_t body_size = body.flat_size();
   edits.replace(brace, TokenRange::next_tree(brace), std::move(body));
-  unwrap_transparent_groups(t, p.id, TokenRange(brace, TokenRange::next_tree(brace)), edits);
-  respell_empty_closures(t, TokenRange(brace, TokenRange::next_tree(brace)), edits);
+  unwrap_transparent_groups(c, TokenRange(brace, TokenRange::next_tree(brace)), edits);
+  respell_empty_closures(c, TokenRange(brace, TokenRange::next_tree(brace)), edits);
   // The impl with the method's block replaced by the new body.
   const size_t block_size = static_cast<size_t>(TokenRange::next_tree(brace) - brace);
   TokenStream out;
