@@ -10,19 +10,6 @@ namespace {
 
 using syntax::Lookahead;
 
-bool peek_receiver(const ParseStream& ps) {
-  size_t i = 0;
-  if (ps.peek_punct_at(0, '&')) {
-    i = 1;
-    if (ps.peek_punct_at(1, '\'')) i = 3;  // lifetime: `'` and its identifier
-  }
-  if (ps.peek_keyword_at(i, "mut")) ++i;
-  if (!ps.peek_keyword_at(i, "self")) return false;
-  // `self::path` is a pattern path, not the receiver; `self: ::a::B` is one.
-  const Token* colon = ps.peek_token(i + 1);
-  return !(colon && colon->is_punct(':') && colon->spacing == Spacing::Joint && ps.peek_punct_at(i + 2, ':'));
-}
-
 // `&'a mut self: Type` after the attributes opened at `o`.
 Status parse_receiver(ParseStream& ps, Tree& t, const Open& o) {
   if (eat_punct(ps, "&") && ps.peek_lifetime()) {
@@ -47,7 +34,7 @@ Status parse_fn_arg_or_variadic(ParseStream& ps, Tree& t, const Open& o, bool& v
     variadic = true;
     return {};
   }
-  if (peek_receiver(ps)) return parse_receiver(ps, t, o);
+  if (syntax::peek_receiver(ps)) return parse_receiver(ps, t, o);
   VT_CHECK(parse_pat_no_top_alt(ps, t));
   VT_CHECK(ps.expect_punct(":"));
   if (eat_punct(ps, "...")) {

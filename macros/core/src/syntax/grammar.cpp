@@ -74,4 +74,17 @@ bool peek_item(const ParseStream& ps) {
   }
 }
 
+bool peek_receiver(const ParseStream& ps) {
+  size_t i = 0;
+  if (ps.peek_punct_at(0, '&')) {
+    i = 1;
+    if (ps.peek_punct_at(1, '\'')) i = 3;  // lifetime: `'` and its identifier
+  }
+  if (ps.peek_keyword_at(i, "mut")) ++i;
+  if (!ps.peek_keyword_at(i, "self")) return false;
+  // `self::path` is a pattern path, not the receiver; `self: ::a::B` is one.
+  const Token* colon = ps.peek_token(i + 1);
+  return !(colon && colon->is_punct(':') && colon->spacing == Spacing::Joint && ps.peek_punct_at(i + 2, ':'));
+}
+
 }  // namespace vantrel::syntax

@@ -21,6 +21,8 @@ bool peek_inner_attr(const ParseStream& ps);
 bool peek_const_argument(const ParseStream& ps);
 // `const`? `async`? `unsafe`|`safe`? (`extern` abi?)? `fn` ahead.
 bool peek_fn_qualifiers(const ParseStream& ps);
+// A receiver ahead: `&`? lifetime? `mut`? `self`, not followed by `::`.
+bool peek_receiver(const ParseStream& ps);
 // Whether the next tokens start an item (for statement parsing).
 bool peek_item(const ParseStream& ps);
 
