@@ -75,7 +75,7 @@ class Runner {
 
  private:
   // The tokens of operations [at, at + n), one each, from the table.
-  void copy_run(size_t at, size_t n) {
+  VANTREL_FLATTEN void copy_run(size_t at, size_t n) {
     const size_t first = toks_.size();
     toks_.insert(toks_.end(), table_ + at, table_ + at + n);
     if (span_ == Span::call_site()) return;
@@ -94,11 +94,7 @@ class Runner {
         // name occurs once: its tokens move.
         out_.append(std::move(*const_cast<TokenStream*>(static_cast<const TokenStream*>(a.obj))));
         return;
-      case Arg::Kind::Range: {
-        const Token* b = static_cast<const Token*>(a.obj);
-        toks_.insert(toks_.end(), b, b + a.len);
-        return;
-      }
+      case Arg::Kind::Range: append_range(static_cast<const Token*>(a.obj), a.len); return;
       case Arg::Kind::Tok: {
         const Token& t = *static_cast<const Token*>(a.obj);
         if (t.is_group() && t.extent != 0) {
@@ -114,6 +110,8 @@ class Runner {
                        "` is a list; interpolate it inside a repetition `#(...)*`");
     }
   }
+
+  VANTREL_FLATTEN void append_range(const Token* b, size_t n) { toks_.insert(toks_.end(), b, b + n); }
 
   void repeat(size_t at, const Arg* args) {
     const Op& op = ops_[at];
@@ -149,7 +147,7 @@ class Runner {
     }
   }
 
-  void separator(const Op& op) {
+  VANTREL_FLATTEN void separator(const Op& op) {
     for (size_t k = 0; k < op.len; ++k) {
       Token& t = toks_.emplace_back();
       t.text = Text::of_char(text_[op.pos + k]);
@@ -198,7 +196,7 @@ void fill_token_table(const Op* ops, size_t count, const char* text, Token* tabl
 // Room for the template's tokens and the interpolated streams, ranges and
 // tokens, made once and geometrically, so that many small expansions into one
 // stream stay linear.
-void make_room(const Arg* args, size_t nargs, size_t tokens, std::vector<Token>& toks) {
+VANTREL_FLATTEN void make_room(const Arg* args, size_t nargs, size_t tokens, std::vector<Token>& toks) {
   size_t need = toks.size() + tokens;
   for (size_t i = 0; i < nargs; ++i) {
     switch (args[i].kind) {

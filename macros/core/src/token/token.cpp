@@ -20,7 +20,7 @@ TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
   return ident(Text::intern(name), span, raw);
 }
 
-TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
+VANTREL_FLATTEN TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
   Token t{};
   t.kind = TokenKind::Ident;
   t.text = name;
@@ -30,7 +30,7 @@ TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
   return *this;
 }
 
-TokenStream& TokenStream::punct(char c, Spacing spacing, Span span) {
+VANTREL_FLATTEN TokenStream& TokenStream::punct(char c, Spacing spacing, Span span) {
   Token t{};
   t.kind = TokenKind::Punct;
   t.text = Text::of_char(c);
@@ -47,7 +47,7 @@ TokenStream& TokenStream::puncts(std::string_view op, Span span) {
 
 TokenStream& TokenStream::literal(std::string_view text, Span span) { return literal(Text::intern(text), span); }
 
-TokenStream& TokenStream::literal(Text text, Span span) {
+VANTREL_FLATTEN TokenStream& TokenStream::literal(Text text, Span span) {
   Token t{};
   t.kind = TokenKind::Literal;
   t.text = text;
@@ -63,7 +63,7 @@ TokenStream& TokenStream::lifetime(std::string_view name, Span span) {
 
 size_t TokenStream::open_group(Delimiter delim, Span span) { return open_group(delim, span, span); }
 
-size_t TokenStream::open_group(Delimiter delim, Span span, Span close) {
+VANTREL_FLATTEN size_t TokenStream::open_group(Delimiter delim, Span span, Span close) {
   Token t{};
   t.kind = TokenKind::Group;
   t.delim = delim;
@@ -86,12 +86,12 @@ TokenStream& TokenStream::group(Delimiter delim, TokenRange contents, Span span)
   return *this;
 }
 
-TokenStream& TokenStream::append(TokenRange r) {
+VANTREL_FLATTEN TokenStream& TokenStream::append(TokenRange r) {
   toks_.insert(toks_.end(), r.begin(), r.end());
   return *this;
 }
 
-TokenStream& TokenStream::append(TokenStream&& s) {
+VANTREL_FLATTEN TokenStream& TokenStream::append(TokenStream&& s) {
   if (toks_.empty()) {
     toks_ = std::move(s.toks_);
   } else {
@@ -101,7 +101,7 @@ TokenStream& TokenStream::append(TokenStream&& s) {
   return *this;
 }
 
-TokenStream& TokenStream::push(const Token& t) {
+VANTREL_FLATTEN TokenStream& TokenStream::push(const Token& t) {
   toks_.push_back(t);
   return *this;
 }

@@ -62,6 +62,15 @@ enum class Spacing : uint8_t { Alone, Joint };
 #else
 #define VANTREL_GCC_LAYOUT
 #endif
+// Inlines every call in the function's body: the copy routines of a
+// std::vector<Token> are a chain of small calls that -Og leaves in place,
+// which cost several times the memmove they end in when the range is a few
+// tokens long.
+#if defined(__GNUC__)
+#define VANTREL_FLATTEN __attribute__((flatten))
+#else
+#define VANTREL_FLATTEN
+#endif
 struct VANTREL_GCC_LAYOUT Token {
   static constexpr uint32_t kMaxExtent = (uint32_t{1} << 26) - 1;
 
