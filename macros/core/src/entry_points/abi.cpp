@@ -145,8 +145,9 @@ bool same_token(const Token& out, const Token& in) {
 namespace {
 
 // Sorts entries by span: a heap sort, O(n log n) whatever the order of the
-// spans, in place of std::sort, whose instantiation (introsort, heap and
-// insertion sort) was about a tenth of this unit's compile time.
+// spans. With it and the binary search below, the unit needs no <algorithm>;
+// that header and the instantiation of std::sort (introsort, heap and
+// insertion sort) were about a tenth of the unit's compile time on its own.
 template <class Entry>
 void sort_by_span(std::vector<Entry>& v) {
   const size_t n = v.size();
