@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "flat/replace_receiver.h"
 #include "quote/quote.h"
@@ -21,6 +22,13 @@ struct SelfForms {
   const Token* ident;
   const TokenStream* args;  // `<'a, T>`, or nothing
   bool has_lifetime;        // among the arguments
+  // Where each replacement starts.
+  std::vector<const Token*>* edited;
+
+  void replace(Edits& edits, const Token* begin, const Token* end, TokenStream with) const {
+    edited->push_back(begin);
+    edits.replace(begin, end, std::move(with));
+  }
 
   // `Ident<Args>`, every token at `span`.
   void ty(Span span, TokenStream& out) const {
@@ -90,7 +98,7 @@ void replace_self_path(const Tree& t, NodeId id, bool is_type, const SelfForms& 
   } else {
     forms.expr(self->span, with);
   }
-  edits.replace(self, end, std::move(with));
+  forms.replace(edits, self, end, std::move(with));
 }
 
 // The path of a struct or tuple struct expression or pattern: `Self`
@@ -110,7 +118,7 @@ void replace_self_struct_path(const Tree& t, NodeId id, bool to_struct, const Se
   TokenStream with;
   if (segments == 1) {
     forms.expr(self->span, with);
-    edits.replace(self, end, std::move(with));
+    forms.replace(edits, self, end, std::move(with));
     return;
   }
   const bool variant = to_struct && segments == 2 && t.tokens(t.last_child(path)).flat_size() == 1;
@@ -123,7 +131,7 @@ void replace_self_struct_path(const Tree& t, NodeId id, bool to_struct, const Se
   }
   // The `::` after `Self` gives way to a new one.
   syntax::print_punct(with, "::", syntax::Punct{});
-  edits.replace(self, end + 2, std::move(with));
+  forms.replace(edits, self, end + 2, std::move(with));
 }
 
 // Token-level replacement inside macro arguments: `self` becomes `__self`,
@@ -195,7 +203,7 @@ void replace_in_macro(const Tree& t, NodeId mac, const SelfForms& forms, Edits& 
   const size_t g = out.open_group(group->delim, group->span, group->span_close);
   if (!rewrite_tokens(contents, out, forms)) return;
   out.close_group(g);
-  edits.replace(group, TokenRange::next_tree(group), std::move(out));
+  forms.replace(edits, group, TokenRange::next_tree(group), std::move(out));
 }
 
 void replace_in(const Tree& t, NodeId root, const SelfForms& forms, Edits& edits);
@@ -213,7 +221,7 @@ void replace_in_group(const Tree& t, NodeId id, const SelfForms& forms, Edits& e
   const size_t g = out.open_group(Delimiter::Parenthesis, group->span, group->span_close);
   local.emit(TokenRange::group_contents(group), out);
   out.close_group(g);
-  edits.replace(group, TokenRange::next_tree(group), std::move(out));
+  forms.replace(edits, group, TokenRange::next_tree(group), std::move(out));
 }
 
 // Every replacement in the subtree of `root`, nested items and
@@ -241,7 +249,7 @@ void replace_in(const Tree& t, NodeId root, const SelfForms& forms, Edits& edits
       if (r.flat_size() == 1 && ident.is_ident() && utils::prepend_underscore_to_self(ident)) {
         TokenStream with;
         with.push(ident);
-        edits.replace(r.begin(), r.end(), std::move(with));
+        forms.replace(edits, r.begin(), r.end(), std::move(with));
       }
     }
   }
@@ -252,7 +260,7 @@ void replace_self(DeriveContext& cx, const TokenStream& ty_generics) {
   const Tree& t = in.tree;
   // Lifetimes come first: a lifetime argument is `'` at the start.
   const bool has_lifetime = ty_generics.flat_size() > 1 && ty_generics.range().begin()[1].is_punct('\'');
-  const SelfForms forms{in.ident, &ty_generics, has_lifetime};
+  const SelfForms forms{in.ident, &ty_generics, has_lifetime, &cx.edited};
   if (in.generics != Tree::kNone) replace_in(t, in.generics, forms, cx.edits);
   if (in.where_clause != Tree::kNone) replace_in(t, in.where_clause, forms, cx.edits);
   if (in.fields.node != Tree::kNone) replace_in(t, in.fields.node, forms, cx.edits);
@@ -305,6 +313,20 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   return cx;
 }
 
+bool DeriveContext::edited_in(TokenRange range) const {
+  for (const Token* at : edited) {
+    if (at >= range.begin() && at < range.end()) return true;
+  }
+  return false;
+}
+
+TokenRange DeriveContext::printed(NodeId id, TokenStream& scratch) const {
+  const TokenRange r = tree().tokens(id);
+  if (!edited_in(r)) return r;
+  edits.emit(r, scratch);
+  return scratch.range();
+}
+
 TokenStream DeriveContext::lifetime_tokens() const {
   TokenStream out;
   syntax::to_tokens(syntax::make_lifetime(lifetime), out);
@@ -318,6 +340,7 @@ std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx) {
   std::array<TokenStream, 3> out;
   out[0] = quote<"#global #[allow(dead_code)] #[allow(clippy::mut_mut)]">(global_if(cx.project_named));
   out[1] = quote<"#global #[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(global_if(cx.project_ref_named));
+  if (!cx.has_project_replace()) return out;  // no owned projection type
   out[2] = quote<"#global #[allow(dead_code)]">(global_if(cx.project_replace.kind() == args::ProjReplace::Named));
   if (cx.is_enum) {
     quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out[2]);

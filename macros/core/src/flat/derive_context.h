@@ -24,6 +24,8 @@ struct DeriveContext {
   // `Self` and `self` rewritten in the generics, the where clause, the
   // fields and the variants; print the user's tokens through `emit`.
   Edits edits;
+  // The first token of each edit.
+  std::vector<const Token*> edited;
   std::string lifetime;  // "'pin", lengthened past the item's lifetimes
   Token mut_name;        // returned by `project`
   Token ref_name;        // returned by `project_ref`
@@ -42,11 +44,25 @@ struct DeriveContext {
   args::ProjReplace project_replace = args::ProjReplace::off();
 
   const Tree& tree() const { return in->tree; }
+  // The methods the impl block holds: every one for a struct, the named
+  // projections' for an enum. Fragments only a missing method would use
+  // are not built.
+  bool has_project() const { return !is_enum || project_named; }
+  bool has_project_ref() const { return !is_enum || project_ref_named; }
+  bool has_project_replace() const {
+    return project_replace.span().has_value() && (!is_enum || project_replace.ident() != nullptr);
+  }
   // The projection lifetime as tokens.
   TokenStream lifetime_tokens() const;
   // The user's tokens of `range` with the `Self` replacement applied.
   void emit(TokenRange range, TokenStream& out) const { edits.emit(range, out); }
   void emit(NodeId id, TokenStream& out) const { edits.emit(tree().tokens(id), out); }
+  // Whether an edit starts inside `range`, which emit would apply.
+  bool edited_in(TokenRange range) const;
+  // The tokens of `id` as emit prints them: the input's own when no edit
+  // is inside, else printed into `scratch` (which must be empty) and valid
+  // while it is unchanged.
+  TokenRange printed(NodeId id, TokenStream& scratch) const;
 };
 
 // The derive's output while it is being built.
@@ -59,7 +75,8 @@ struct GenerateTokens {
 };
 
 // The attributes of the `project`, `project_ref` and `project_replace`
-// types, in that order.
+// types, in that order; the last is empty without a `project_replace`
+// method.
 std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx);
 
 // The driver's preparation of a parsed input: `Self` replaced, the

@@ -25,12 +25,20 @@ TokenRange all_variants(const DeriveInput& in) {
 }
 
 void add_variant(DeriveContext& cx, const Token& v, const ProjectedFields& f, VariantFragments& out) {
-  quote_into<"#v #fields,">(out.mut_variants, v, f.mut_fields);
-  quote_into<"#v #fields,">(out.ref_variants, v, f.ref_fields);
-  quote_into<"#v #fields,">(out.owned_variants, v, f.owned_fields);
-  quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.mut_arms, v, f.pattern, cx.mut_name, f.initializers);
-  quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.ref_arms, v, f.pattern, cx.ref_name, f.initializers);
-  quote_into<"Self::#v #pattern => { #owned_result }">(out.owned_arms, v, f.pattern, f.owned_result);
+  if (cx.has_project()) {
+    quote_into<"#v #fields,">(out.mut_variants, v, f.mut_fields);
+    quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.mut_arms, v, f.pattern, cx.mut_name,
+                                                                f.initializers);
+  }
+  if (cx.has_project_ref()) {
+    quote_into<"#v #fields,">(out.ref_variants, v, f.ref_fields);
+    quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.ref_arms, v, f.pattern, cx.ref_name,
+                                                                f.initializers);
+  }
+  if (cx.has_project_replace()) {
+    quote_into<"#v #fields,">(out.owned_variants, v, f.owned_fields);
+    quote_into<"Self::#v #pattern => { #owned_result }">(out.owned_arms, v, f.pattern, f.owned_result);
+  }
 }
 
 }  // namespace derive_enum
@@ -66,7 +74,7 @@ Result<VariantFragments> visit_variants(DeriveContext& cx) {
     const Token& v = *variant.ident;
     ProjectedFields f;
     if (variant.fields.is_unit()) {
-      f.owned_result = proj_own_body(cx, &v, nullptr, {});
+      if (cx.has_project_replace()) f.owned_result = proj_own_body(cx, &v, nullptr, {});
     } else {
       const bool named = variant.fields.kind == Kind::FieldsNamed;
       VT_TRY(visited, visit_fields(cx, &v, variant.fields, named ? Delimiter::Brace : Delimiter::Parenthesis));

@@ -20,21 +20,22 @@ TokenStream make_proj_impl(const DeriveContext& cx, TokenStream project_body, To
                                                                                        g.ty_generics, g.where_clause);
   const size_t block = methods.open_group(Delimiter::Brace);
 
-  if (!cx.is_enum || cx.project_named) {
+  if (cx.has_project()) {
     quote_into<
         "#allow_dead_code #[inline]"
         "#vis fn project<#lifetime>(self: _vantrel::__private::Pin<&#lifetime mut Self>,)"
         "  -> #name #proj_ty_generics { unsafe { #body } }">(methods, allow_dead_code, vis, lifetime, cx.mut_name,
                                                              proj_ty_generics, std::move(project_body));
   }
-  if (!cx.is_enum || cx.project_ref_named) {
+  if (cx.has_project_ref()) {
     quote_into<
         "#allow_dead_code #[allow(clippy::missing_const_for_fn)] #[inline]"
         "#vis fn project_ref<#lifetime>(self: _vantrel::__private::Pin<&#lifetime Self>,)"
         "  -> #name #proj_ty_generics { unsafe { #body } }">(methods, allow_dead_code, vis, lifetime, cx.ref_name,
                                                              proj_ty_generics, std::move(project_ref_body));
   }
-  if (const auto span = cx.project_replace.span(); span && (!cx.is_enum || cx.project_replace.ident())) {
+  if (cx.has_project_replace()) {
+    const Span span = *cx.project_replace.span();
     // The signature carries the argument's span, so that errors about it
     // point at `project_replace`; the parameter names are the call site's,
     // like the body that uses them.
@@ -44,7 +45,7 @@ TokenStream make_proj_impl(const DeriveContext& cx, TokenStream project_body, To
     quote_spanned_into<
         "#[inline]"
         "#vis fn project_replace(#self_param: _vantrel::__private::Pin<&mut Self>, #replacement: Self,)"
-        "  -> #name #ty_generics">(methods, *span, vis, self_param, replacement, cx.own_name, g.ty_generics);
+        "  -> #name #ty_generics">(methods, span, vis, self_param, replacement, cx.own_name, g.ty_generics);
     quote_into<
         "{ unsafe {"
         "  let __self_ptr: *mut Self = self.get_unchecked_mut();"

@@ -28,26 +28,38 @@ TokenRange vis_of(const Tree& t, NodeId vis) { return vis != Tree::kNone ? t.tok
 struct Fragments {
   TokenStream pattern, initializers, mut_fields, ref_fields, owned_fields, owned_initializers;
   std::vector<Token> pinned_bindings;
-  TokenStream ty;  // the field type being visited, reused from field to field
+  TokenStream ty;  // an edited field type being visited, reused from field to field
 
   // Room for `fields` fields whose tokens number `written`: a binding per
   // field in the pattern, a path call at most in the initializers, a
-  // wrapper type around each written field.
-  void open(Delimiter delimiter, size_t fields, size_t written) {
+  // wrapper type around each written field. Only the fragments of the
+  // methods `cx` has are built.
+  void open(const DeriveContext& cx, Delimiter delimiter, size_t fields, size_t written) {
     constexpr size_t kPerInitializer = 12;
     constexpr size_t kPerField = 16;
+    const bool mut = cx.has_project();
+    const bool ref = cx.has_project_ref();
+    const bool owned = cx.has_project_replace();
+    used = {true, mut || ref, mut, ref, owned, owned};
     pattern.reserve(1 + 2 * fields);
-    initializers.reserve(1 + kPerInitializer * fields);
-    owned_initializers.reserve(1 + kPerInitializer * fields);
-    for (TokenStream* s : {&mut_fields, &ref_fields, &owned_fields}) s->reserve(1 + kPerField * fields + written);
-    for (TokenStream* s : all()) s->open_group(delimiter);
+    if (used[1]) initializers.reserve(1 + kPerInitializer * fields);
+    if (owned) owned_initializers.reserve(1 + kPerInitializer * fields);
+    for (size_t k = 2; k < 5; ++k) {
+      if (used[k]) all()[k]->reserve(1 + kPerField * fields + written);
+    }
+    for (size_t k = 0; k < used.size(); ++k) {
+      if (used[k]) all()[k]->open_group(delimiter);
+    }
   }
   void close() {
-    for (TokenStream* s : all()) s->close_group(0);
+    for (size_t k = 0; k < used.size(); ++k) {
+      if (used[k]) all()[k]->close_group(0);
+    }
   }
   std::array<TokenStream*, 6> all() {
     return {&pattern, &initializers, &mut_fields, &ref_fields, &owned_fields, &owned_initializers};
   }
+  std::array<bool, 6> used{};
 };
 
 Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const TokenStream& lifetime, Fragments& f) {
@@ -58,23 +70,32 @@ Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const To
   VT_TRY(pin, position_exact(t, field.attrs, "pin"));
   const TokenRange name = name_and_colon(field);
   const TokenRange vis = vis_of(t, field.vis);
-  TokenStream& ty = f.ty;
-  ty.clear();
-  cx.emit(field.ty, ty);
+  f.ty.clear();
+  const TokenRange ty = cx.printed(field.ty, f.ty);
+  const bool mut = cx.has_project();
+  const bool ref = cx.has_project_ref();
+  const bool owned = cx.has_project_replace();
   if (pin) {
-    quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(f.mut_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime (#ty)>,">(f.ref_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name ::vantrel::__private::PhantomData<#ty>,">(f.owned_fields, vis, name, ty);
-    quote_into<"#name _vantrel::__private::Pin::new_unchecked(#binding),">(f.initializers, name, binding);
-    quote_into<"#name _vantrel::__private::PhantomData,">(f.owned_initializers, name);
+    if (mut)
+      quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(f.mut_fields, vis, name, lifetime, ty);
+    if (ref)
+      quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime (#ty)>,">(f.ref_fields, vis, name, lifetime, ty);
+    if (mut || ref)
+      quote_into<"#name _vantrel::__private::Pin::new_unchecked(#binding),">(f.initializers, name, binding);
+    if (owned) {
+      quote_into<"#vis #name ::vantrel::__private::PhantomData<#ty>,">(f.owned_fields, vis, name, ty);
+      quote_into<"#name _vantrel::__private::PhantomData,">(f.owned_initializers, name);
+      f.pinned_bindings.push_back(binding);
+    }
     cx.pinned_field_types.push_back(field.ty);
-    f.pinned_bindings.push_back(binding);
   } else {
-    quote_into<"#vis #name &#lifetime mut (#ty),">(f.mut_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name &#lifetime (#ty),">(f.ref_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name #ty,">(f.owned_fields, vis, name, ty);
-    quote_into<"#binding,">(f.initializers, binding);
-    quote_into<"#name _vantrel::__private::ptr::read(#binding),">(f.owned_initializers, name, binding);
+    if (mut) quote_into<"#vis #name &#lifetime mut (#ty),">(f.mut_fields, vis, name, lifetime, ty);
+    if (ref) quote_into<"#vis #name &#lifetime (#ty),">(f.ref_fields, vis, name, lifetime, ty);
+    if (mut || ref) quote_into<"#binding,">(f.initializers, binding);
+    if (owned) {
+      quote_into<"#vis #name #ty,">(f.owned_fields, vis, name, ty);
+      quote_into<"#name _vantrel::__private::ptr::read(#binding),">(f.owned_initializers, name, binding);
+    }
   }
   return {};
 }
@@ -120,8 +141,8 @@ Status validate_struct(const DeriveContext& cx) {
 Result<ProjectedFields> visit_fields(DeriveContext& cx, const Token* variant, const FieldsView& fields,
                                      Delimiter delimiter) {
   derive_struct::Fragments f;
-  f.pinned_bindings.reserve(fields.fields.size());
-  f.open(delimiter, fields.fields.size(), fields.is_unit() ? 0 : cx.tree().tokens(fields.node).flat_size());
+  if (cx.has_project_replace()) f.pinned_bindings.reserve(fields.fields.size());
+  f.open(cx, delimiter, fields.fields.size(), fields.is_unit() ? 0 : cx.tree().tokens(fields.node).flat_size());
   const TokenStream lifetime = cx.lifetime_tokens();
   for (size_t i = 0; i < fields.fields.size(); ++i) {
     VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, lifetime, f));
@@ -133,7 +154,7 @@ Result<ProjectedFields> visit_fields(DeriveContext& cx, const Token* variant, co
   out.mut_fields = std::move(f.mut_fields);
   out.ref_fields = std::move(f.ref_fields);
   out.owned_fields = std::move(f.owned_fields);
-  out.owned_result = proj_own_body(cx, variant, &f.owned_initializers, f.pinned_bindings);
+  if (cx.has_project_replace()) out.owned_result = proj_own_body(cx, variant, &f.owned_initializers, f.pinned_bindings);
   return out;
 }
 

@@ -63,10 +63,15 @@ void auto_unpin(const DeriveContext& cx, TokenStream& out) {
   std::vector<Token> type_params;
   std::vector<TokenRange> lifetimes;
   generic_names(cx, type_params, lifetimes);
-  std::vector<TokenStream> field_types(cx.pinned_field_types.size());
+  // A type with an edit inside is printed into a stream of its own.
+  const size_t pinned = cx.pinned_field_types.size();
+  std::vector<TokenStream> edited(pinned);
+  std::vector<TokenRange> field_types;
   std::vector<Token> field_names;
-  for (size_t i = 0; i < cx.pinned_field_types.size(); ++i) {
-    cx.emit(cx.pinned_field_types[i], field_types[i]);
+  field_types.reserve(pinned);
+  field_names.reserve(pinned);
+  for (size_t i = 0; i < pinned; ++i) {
+    field_types.push_back(cx.printed(cx.pinned_field_types[i], edited[i]));
     field_names.push_back(format_ident(Span::call_site(), "__field", i));
   }
   std::vector<Token> lifetime_names;
