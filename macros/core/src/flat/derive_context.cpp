@@ -1,5 +1,7 @@
 #include "flat/derive_context.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -331,6 +333,22 @@ TokenStream DeriveContext::lifetime_tokens() const {
   TokenStream out;
   syntax::to_tokens(syntax::make_lifetime(lifetime), out);
   return out;
+}
+
+Token numbered_ident(Numbered kind, size_t i) {
+  static constexpr const char* kPrefix[] = {"_", "__field", "__lifetime"};
+  const auto k = static_cast<size_t>(kind);
+  // The first few of each kind are made once: building a name costs a
+  // string and a lookup in the interner.
+  constexpr size_t kMade = 16;
+  static const std::array<std::array<Token, kMade>, 3> made = [] {
+    std::array<std::array<Token, kMade>, 3> out;
+    for (size_t p = 0; p < out.size(); ++p) {
+      for (size_t n = 0; n < kMade; ++n) out[p][n] = format_ident(Span::call_site(), kPrefix[p], n);
+    }
+    return out;
+  }();
+  return i < kMade ? made[k][i] : format_ident(Span::call_site(), kPrefix[k], i);
 }
 
 std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx) {

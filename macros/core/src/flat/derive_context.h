@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,6 +80,11 @@ struct GenerateTokens {
 // types, in that order; the last is empty without a `project_replace`
 // method.
 std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx);
+
+// The generated names numbered by field or lifetime, at the call site:
+// `_0` (a tuple field's binding), `__field0`, `__lifetime0`.
+enum class Numbered : uint8_t { Binding, Field, Lifetime };
+Token numbered_ident(Numbered kind, size_t i);
 
 // The driver's preparation of a parsed input: `Self` replaced, the
 // arguments read from the carrier ("same as the original type name" over

@@ -64,7 +64,7 @@ struct Fragments {
 
 Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const TokenStream& lifetime, Fragments& f) {
   const Tree& t = cx.tree();
-  const Token binding = field.ident ? *field.ident : format_ident(Span::call_site(), "_", i);
+  const Token binding = field.ident ? *field.ident : numbered_ident(Numbered::Binding, i);
   quote_into<"#binding,">(f.pattern, binding);
 
   VT_TRY(pin, position_exact(t, field.attrs, "pin"));

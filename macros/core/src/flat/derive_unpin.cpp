@@ -72,11 +72,10 @@ void auto_unpin(const DeriveContext& cx, TokenStream& out) {
   field_names.reserve(pinned);
   for (size_t i = 0; i < pinned; ++i) {
     field_types.push_back(cx.printed(cx.pinned_field_types[i], edited[i]));
-    field_names.push_back(format_ident(Span::call_site(), "__field", i));
+    field_names.push_back(numbered_ident(Numbered::Field, i));
   }
   std::vector<Token> lifetime_names;
-  for (size_t i = 0; i < lifetimes.size(); ++i)
-    lifetime_names.push_back(format_ident(Span::call_site(), "__lifetime", i));
+  for (size_t i = 0; i < lifetimes.size(); ++i) lifetime_names.push_back(numbered_ident(Numbered::Lifetime, i));
 
   quote_into<
       "#[allow(missing_debug_implementations)]"
