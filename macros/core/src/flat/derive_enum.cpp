@@ -41,6 +41,22 @@ void add_variant(DeriveContext& cx, const Token& v, const ProjectedFields& f, Va
   }
 }
 
+// The methods' statements: a match over the variants.
+class Bodies final : public ProjBodies {
+ public:
+  explicit Bodies(const VariantFragments& f) : f_(f) {}
+  void project(TokenStream& out) const override {
+    quote_into<"match self.get_unchecked_mut() { #arms }">(out, f_.mut_arms);
+  }
+  void project_ref(TokenStream& out) const override { quote_into<"match self.get_ref() { #arms }">(out, f_.ref_arms); }
+  void project_replace(TokenStream& out) const override {
+    quote_into<"match &mut *__self_ptr { #arms }">(out, f_.owned_arms);
+  }
+
+ private:
+  const VariantFragments& f_;
+};
+
 }  // namespace derive_enum
 
 Status validate_enum(const DeriveContext& cx) {
@@ -114,11 +130,7 @@ Status parse_enum(DeriveContext& cx, GenerateTokens& generate) {
         f.owned_variants);
   }
 
-  TokenStream project_body = quote<"match self.get_unchecked_mut() { #arms }">(f.mut_arms);
-  TokenStream project_ref_body = quote<"match self.get_ref() { #arms }">(f.ref_arms);
-  TokenStream project_replace_body = quote<"match &mut *__self_ptr { #arms }">(f.owned_arms);
-  generate.extend(
-      false, make_proj_impl(cx, std::move(project_body), std::move(project_ref_body), std::move(project_replace_body)));
+  make_proj_impl(cx, derive_enum::Bodies(f), generate.inner);
   return {};
 }
 

@@ -125,6 +125,27 @@ void declare(const DeriveContext& cx, const ProjectedFields& f, bool named, Gene
   }
 }
 
+// The methods' statements: bind every field, build the projection.
+class Bodies final : public ProjBodies {
+ public:
+  Bodies(const DeriveContext& cx, const ProjectedFields& f) : cx_(cx), f_(f) {}
+  void project(TokenStream& out) const override {
+    quote_into<"let Self #pattern = self.get_unchecked_mut(); #name #initializers">(out, f_.pattern, cx_.mut_name,
+                                                                                    f_.initializers);
+  }
+  void project_ref(TokenStream& out) const override {
+    quote_into<"let Self #pattern = self.get_ref(); #name #initializers">(out, f_.pattern, cx_.ref_name,
+                                                                          f_.initializers);
+  }
+  void project_replace(TokenStream& out) const override {
+    quote_into<"let Self #pattern = &mut *__self_ptr; #owned_result">(out, f_.pattern, f_.owned_result);
+  }
+
+ private:
+  const DeriveContext& cx_;
+  const ProjectedFields& f_;
+};
+
 }  // namespace derive_struct
 
 Status validate_struct(const DeriveContext& cx) {
@@ -166,14 +187,7 @@ Status parse_struct(DeriveContext& cx, GenerateTokens& generate) {
   const ProjectedFields& f = proj_fields;
   derive_struct::declare(cx, f, named, generate);
 
-  TokenStream project_body = quote<"let Self #pattern = self.get_unchecked_mut(); #name #initializers">(
-      f.pattern, cx.mut_name, f.initializers);
-  TokenStream project_ref_body =
-      quote<"let Self #pattern = self.get_ref(); #name #initializers">(f.pattern, cx.ref_name, f.initializers);
-  TokenStream project_replace_body =
-      quote<"let Self #pattern = &mut *__self_ptr; #owned_result">(f.pattern, f.owned_result);
-  generate.extend(
-      false, make_proj_impl(cx, std::move(project_body), std::move(project_ref_body), std::move(project_replace_body)));
+  make_proj_impl(cx, derive_struct::Bodies(cx, f), generate.inner);
   generate.extend(false, std::move(packed_guard));
   return {};
 }
