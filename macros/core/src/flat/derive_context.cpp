@@ -297,6 +297,7 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   cx.lifetime = "'pin";
   determine_lifetime_name(cx.lifetime, t, in.generics, in.where_clause);
   utils::determine_lifetime_name(cx.lifetime, input);
+  syntax::to_tokens(syntax::make_lifetime(cx.lifetime), cx.lifetime_printed);
 
   cx.own_name = args.project_replace.ident() ? *args.project_replace.ident()
                                              : format_ident(ident.span, "__", ident, "ProjectionOwned");
@@ -327,12 +328,6 @@ TokenRange DeriveContext::printed(NodeId id, TokenStream& scratch) const {
   if (!edited_in(r)) return r;
   edits.emit(r, scratch);
   return scratch.range();
-}
-
-TokenStream DeriveContext::lifetime_tokens() const {
-  TokenStream out;
-  syntax::to_tokens(syntax::make_lifetime(lifetime), out);
-  return out;
 }
 
 Token numbered_ident(Numbered kind, size_t i) {

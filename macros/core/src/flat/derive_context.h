@@ -29,6 +29,7 @@ struct DeriveContext {
   // The first token of each edit.
   std::vector<const Token*> edited;
   std::string lifetime;  // "'pin", lengthened past the item's lifetimes
+  TokenStream lifetime_printed;
   Token mut_name;        // returned by `project`
   Token ref_name;        // returned by `project_ref`
   Token own_name;        // returned by `project_replace`
@@ -55,7 +56,7 @@ struct DeriveContext {
     return project_replace.span().has_value() && (!is_enum || project_replace.ident() != nullptr);
   }
   // The projection lifetime as tokens.
-  TokenStream lifetime_tokens() const;
+  const TokenStream& lifetime_tokens() const { return lifetime_printed; }
   // The user's tokens of `range` with the `Self` replacement applied.
   void emit(TokenRange range, TokenStream& out) const { edits.emit(range, out); }
   void emit(NodeId id, TokenStream& out) const { edits.emit(tree().tokens(id), out); }

@@ -41,6 +41,35 @@ void add_variant(DeriveContext& cx, const Token& v, const ProjectedFields& f, Va
   }
 }
 
+// Room for the fragments of every variant: a wrapper type around each
+// field and the variants' tokens in the projection types; per arm a path,
+// a binding and an initialiser per field, and for `project_replace` the
+// guards' statements.
+void reserve(const DeriveContext& cx, VariantFragments& out) {
+  const Tree& t = cx.tree();
+  const size_t variants = cx.in->variants.size();
+  size_t fields = 0;
+  size_t written = 0;
+  for (const VariantView& v : cx.in->variants) {
+    fields += v.fields.fields.size();
+    written += t.tokens(v.node).flat_size();
+  }
+  const size_t types = written + 16 * fields + 2 * variants;
+  const size_t arms = 12 * variants + 16 * fields;
+  if (cx.has_project()) {
+    out.mut_variants.reserve(types);
+    out.mut_arms.reserve(arms);
+  }
+  if (cx.has_project_ref()) {
+    out.ref_variants.reserve(types);
+    out.ref_arms.reserve(arms);
+  }
+  if (cx.has_project_replace()) {
+    out.owned_variants.reserve(types);
+    out.owned_arms.reserve(arms + 28 * variants + 8 * fields);
+  }
+}
+
 // The methods' statements: a match over the variants.
 class Bodies final : public ProjBodies {
  public:
@@ -86,16 +115,17 @@ Status validate_enum(const DeriveContext& cx) {
 
 Result<VariantFragments> visit_variants(DeriveContext& cx) {
   VariantFragments out;
+  derive_enum::reserve(cx, out);
   for (const VariantView& variant : cx.in->variants) {
     const Token& v = *variant.ident;
-    ProjectedFields f;
     if (variant.fields.is_unit()) {
+      ProjectedFields f;
       if (cx.has_project_replace()) f.owned_result = proj_own_body(cx, &v, nullptr, {});
-    } else {
-      const bool named = variant.fields.kind == Kind::FieldsNamed;
-      VT_TRY(visited, visit_fields(cx, &v, variant.fields, named ? Delimiter::Brace : Delimiter::Parenthesis));
-      f = std::move(visited);
+      derive_enum::add_variant(cx, v, f, out);
+      continue;
     }
+    const bool named = variant.fields.kind == Kind::FieldsNamed;
+    VT_TRY(f, visit_fields(cx, &v, variant.fields, named ? Delimiter::Brace : Delimiter::Parenthesis));
     derive_enum::add_variant(cx, v, f, out);
   }
   return out;

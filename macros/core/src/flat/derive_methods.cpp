@@ -25,7 +25,7 @@ void make_proj_impl(const DeriveContext& cx, const ProjBodies& bodies, TokenStre
   const GenericsTokens& g = cx.item_printed;
   const TokenStream& proj_ty_generics = cx.proj_printed.ty_generics;
   const TokenStream& vis = cx.proj_vis;
-  const TokenStream lifetime = cx.lifetime_tokens();
+  const TokenStream& lifetime = cx.lifetime_tokens();
 
   // `impl ... { #methods }`, the methods written into the block.
   TokenStream& methods = out;

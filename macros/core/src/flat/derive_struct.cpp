@@ -164,7 +164,7 @@ Result<ProjectedFields> visit_fields(DeriveContext& cx, const Token* variant, co
   derive_struct::Fragments f;
   if (cx.has_project_replace()) f.pinned_bindings.reserve(fields.fields.size());
   f.open(cx, delimiter, fields.fields.size(), fields.is_unit() ? 0 : cx.tree().tokens(fields.node).flat_size());
-  const TokenStream lifetime = cx.lifetime_tokens();
+  const TokenStream& lifetime = cx.lifetime_tokens();
   for (size_t i = 0; i < fields.fields.size(); ++i) {
     VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, lifetime, f));
   }
