@@ -283,10 +283,15 @@ Status check_names(const args::Args& args, const Token& ident) {
 }  // namespace derive_cx
 
 Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
+  DeriveContext cx;
+  VT_CHECK(make_context(in, input, cx));
+  return cx;
+}
+
+Status make_context(const DeriveInput& in, TokenRange input, DeriveContext& cx) {
   if (in.kind != InputKind::Struct && in.kind != InputKind::Enum) {
     return Error::spanned(input, "#[vantrel] attribute may only be used on structs or enums");
   }
-  DeriveContext cx;
   cx.in = &in;
   const Tree& t = in.tree;
   const Token& ident = *in.ident;
@@ -311,9 +316,9 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   cx.unpin_mode = args.unpin_mode;
   cx.project_replace = std::move(args.project_replace);
   const Edits* edits = cx.edits.empty() ? nullptr : &cx.edits;
-  cx.item_printed = item_generics(t, in.generics, in.where_clause, edits);
-  cx.proj_printed = proj_generics(t, in.generics, in.where_clause, cx.lifetime, ident, edits);
-  return cx;
+  item_generics(t, in.generics, in.where_clause, edits, cx.item_printed);
+  proj_generics(t, in.generics, in.where_clause, cx.lifetime, ident, edits, cx.proj_printed);
+  return {};
 }
 
 bool DeriveContext::edited_in(TokenRange range) const {

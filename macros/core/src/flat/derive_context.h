@@ -93,5 +93,7 @@ Token numbered_ident(Numbered kind, size_t i);
 // union or other item gets the driver's error over `input`, the whole
 // input, which the lifetime name also differs from every lifetime in.
 Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input);
+// The same, into `cx`, which is default-constructed.
+Status make_context(const DeriveInput& in, TokenRange input, DeriveContext& cx);
 
 }  // namespace vantrel::flat

@@ -75,7 +75,8 @@ TokenStream into_tokens(GenerateTokens generate, const DeriveContext& cx) {
 
 Result<TokenStream> parse_derive(TokenRange input) {
   VT_TRY(in, parse_derive_input(input));
-  VT_TRY(cx, make_context(in, input));
+  DeriveContext cx;
+  VT_CHECK(make_context(in, input, cx));
   GenerateTokens generate;
   derive_out::reserve(cx, generate);
   VT_CHECK(cx.is_enum ? parse_enum(cx, generate) : parse_struct(cx, generate));

@@ -192,6 +192,11 @@ void lengthen_past_declared(const Tree& t, NodeId root, std::string& lifetime_na
 
 GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits) {
   GenericsTokens out;
+  item_generics(t, generics, where_clause, edits, out);
+  return out;
+}
+
+void item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits, GenericsTokens& out) {
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   if (!params.empty()) {
     const TokenRange r = t.tokens(generics);
@@ -206,7 +211,6 @@ GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause
     const TokenRange w = t.tokens(where_clause);
     generics_print::copy(out.where_clause, w.begin(), w.end(), edits);
   }
-  return out;
 }
 
 TokenStream item_ty_generics(const Tree& t, NodeId generics) {
@@ -224,6 +228,12 @@ TokenStream item_ty_generics(const Tree& t, NodeId generics) {
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
                              const Token& ident, const Edits* edits) {
   GenericsTokens out;
+  proj_generics(t, generics, where_clause, lifetime, ident, edits, out);
+  return out;
+}
+
+void proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime, const Token& ident,
+                   const Edits* edits, GenericsTokens& out) {
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   const Token* lt = nullptr;
   const Token* gt = nullptr;
@@ -266,7 +276,6 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
     syntax::print_keyword(w, "where", Span{});
   }
   generics_print::outlives_predicate(t, params, lifetime, ident, w);
-  return out;
 }
 
 void determine_lifetime_name(std::string& lifetime_name, const Tree& t, NodeId generics, NodeId where_clause) {
