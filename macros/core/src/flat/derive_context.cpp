@@ -351,19 +351,24 @@ Token numbered_ident(Numbered kind, size_t i) {
   return i < kMade ? made[k][i] : format_ident(Span::call_site(), kPrefix[k], i);
 }
 
-std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx) {
-  const TokenStream global = derive::global_allowed_lints();
-  const TokenStream none;
-  auto global_if = [&](bool named) -> const TokenStream& { return named ? global : none; };
-  std::array<TokenStream, 3> out;
-  out[0] = quote<"#global #[allow(dead_code)] #[allow(clippy::mut_mut)]">(global_if(cx.project_named));
-  out[1] = quote<"#global #[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(global_if(cx.project_ref_named));
-  if (!cx.has_project_replace()) return out;  // no owned projection type
-  out[2] = quote<"#global #[allow(dead_code)]">(global_if(cx.project_replace.kind() == args::ProjReplace::Named));
-  if (cx.is_enum) {
-    quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out[2]);
+void proj_allowed_lints(const DeriveContext& cx, Projection which, TokenStream& out) {
+  switch (which) {
+    case Projection::Mut:
+      if (cx.project_named) derive::global_allowed_lints(out);
+      quote_into<"#[allow(dead_code)] #[allow(clippy::mut_mut)]">(out);
+      return;
+    case Projection::Ref:
+      if (cx.project_ref_named) derive::global_allowed_lints(out);
+      quote_into<"#[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(out);
+      return;
+    case Projection::Owned:
+      if (cx.project_replace.kind() == args::ProjReplace::Named) derive::global_allowed_lints(out);
+      quote_into<"#[allow(dead_code)]">(out);
+      if (cx.is_enum) {
+        quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out);
+      }
+      return;
   }
-  return out;
 }
 
 }  // namespace vantrel::flat

@@ -4,7 +4,6 @@
 // the parsed arguments and the pinned fields.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -77,10 +76,11 @@ struct GenerateTokens {
   TokenStream& stream(bool to_outer) { return to_outer ? outer : inner; }
 };
 
-// The attributes of the `project`, `project_ref` and `project_replace`
-// types, in that order; the last is empty without a `project_replace`
-// method.
-std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx);
+// The projection types: of `project`, `project_ref`, `project_replace`.
+enum class Projection : uint8_t { Mut, Ref, Owned };
+
+// Appends the attributes of the projection type `which`.
+void proj_allowed_lints(const DeriveContext& cx, Projection which, TokenStream& out);
 
 // The generated names numbered by field or lifetime, at the call site:
 // `_0` (a tuple field's binding), `__field0`, `__lifetime0`.

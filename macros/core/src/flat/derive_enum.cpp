@@ -141,23 +141,25 @@ Status parse_enum(DeriveContext& cx, GenerateTokens& generate) {
   VT_TRY(fragments, visit_variants(cx));
   const VariantFragments& f = fragments;
 
-  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const TokenStream& vis = cx.proj_vis;
   const TokenStream& proj_generics = cx.proj_printed.params;
   const TokenStream& proj_where = cx.proj_printed.where_clause;
+  TokenStream& out = generate.outer;
 
   if (cx.project_named) {
-    quote_into<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-        generate.outer, mut_attrs, vis, cx.mut_name, proj_generics, proj_where, f.mut_variants);
+    proj_allowed_lints(cx, Projection::Mut, out);
+    quote_into<"#vis enum #name #generics #where_clause { #variants }">(out, vis, cx.mut_name, proj_generics,
+                                                                        proj_where, f.mut_variants);
   }
   if (cx.project_ref_named) {
-    quote_into<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-        generate.outer, ref_attrs, vis, cx.ref_name, proj_generics, proj_where, f.ref_variants);
+    proj_allowed_lints(cx, Projection::Ref, out);
+    quote_into<"#vis enum #name #generics #where_clause { #variants }">(out, vis, cx.ref_name, proj_generics,
+                                                                        proj_where, f.ref_variants);
   }
   if (cx.project_replace.ident()) {
-    quote_into<"#attrs #vis enum #name #generics #where_clause { #variants }">(
-        generate.outer, own_attrs, vis, cx.own_name, cx.item_printed.params, cx.item_printed.where_clause,
-        f.owned_variants);
+    proj_allowed_lints(cx, Projection::Owned, out);
+    quote_into<"#vis enum #name #generics #where_clause { #variants }">(out, vis, cx.own_name, cx.item_printed.params,
+                                                                        cx.item_printed.where_clause, f.owned_variants);
   }
 
   make_proj_impl(cx, derive_enum::Bodies(f), generate.inner);

@@ -104,23 +104,23 @@ Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const To
 void declare(const DeriveContext& cx, const ProjectedFields& f, bool named, GenerateTokens& generate) {
   const TokenStream& item_where = cx.item_printed.where_clause;
   const TokenStream& proj_where = cx.proj_printed.where_clause;
-  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const TokenStream& vis = cx.proj_vis;
   const TokenStream& proj_generics = cx.proj_printed.params;
-  // `#attrs #vis struct #name #generics`, then the where clause and the
-  // fields in the order of the struct's kind.
-  auto one = [&](TokenStream& out, const TokenStream& attrs, const Token& name, const TokenStream& generics,
+  // The attributes, `#vis struct #name #generics`, then the where clause
+  // and the fields in the order of the struct's kind.
+  auto one = [&](TokenStream& out, Projection which, const Token& name, const TokenStream& generics,
                  const TokenStream& where, const TokenStream& fields) {
+    proj_allowed_lints(cx, which, out);
     if (named) {
-      quote_into<"#attrs #vis struct #name #generics #where #fields">(out, attrs, vis, name, generics, where, fields);
+      quote_into<"#vis struct #name #generics #where #fields">(out, vis, name, generics, where, fields);
     } else {
-      quote_into<"#attrs #vis struct #name #generics #fields #where;">(out, attrs, vis, name, generics, fields, where);
+      quote_into<"#vis struct #name #generics #fields #where;">(out, vis, name, generics, fields, where);
     }
   };
-  one(generate.stream(cx.project_named), mut_attrs, cx.mut_name, proj_generics, proj_where, f.mut_fields);
-  one(generate.stream(cx.project_ref_named), ref_attrs, cx.ref_name, proj_generics, proj_where, f.ref_fields);
+  one(generate.stream(cx.project_named), Projection::Mut, cx.mut_name, proj_generics, proj_where, f.mut_fields);
+  one(generate.stream(cx.project_ref_named), Projection::Ref, cx.ref_name, proj_generics, proj_where, f.ref_fields);
   if (cx.project_replace.span()) {
-    one(generate.stream(cx.project_replace.ident() != nullptr), own_attrs, cx.own_name, cx.item_printed.params,
+    one(generate.stream(cx.project_replace.ident() != nullptr), Projection::Owned, cx.own_name, cx.item_printed.params,
         item_where, f.owned_fields);
   }
 }

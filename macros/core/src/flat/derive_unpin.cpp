@@ -34,22 +34,31 @@ TokenRange item_vis(const DeriveContext& cx) {
   return cx.in->vis != Tree::kNone ? cx.tree().tokens(cx.in->vis) : TokenRange();
 }
 
-// The item's type parameters' names and lifetimes, in declared order.
+// The item's type parameters' names and lifetimes, in declared order. The
+// children are walked last first (no list of them is made) and the lists
+// turned round.
 void generic_names(const DeriveContext& cx, std::vector<Token>& types, std::vector<TokenRange>& lifetimes) {
   const Tree& t = cx.tree();
-  if (cx.in->generics == Tree::kNone) return;
-  for (NodeId c : t.children(cx.in->generics)) {
+  const NodeId generics = cx.in->generics;
+  if (generics == Tree::kNone) return;
+  for (NodeId c = t.last_child(generics); c != Tree::kNone; c = t.prev_sibling(generics, c)) {
     if (t[c].kind == Kind::LifetimeParam) {
       lifetimes.push_back(t.tokens(t.child(c, Kind::Lifetime)));
     } else if (t[c].kind == Kind::TypeParam) {
+      // The name follows the outer attributes, the first children.
       const Token* at = t.tokens(c).begin();
-      for (NodeId a : t.children(c)) {
-        if (t[a].kind != Kind::Attribute) break;
-        at = t.tokens(a).end();
+      for (NodeId a = t.last_child(c); a != Tree::kNone; a = t.prev_sibling(c, a)) {
+        if (t[a].kind != Kind::Attribute) {
+          at = t.tokens(c).begin();
+        } else if (at == t.tokens(c).begin()) {
+          at = t.tokens(a).end();
+        }
       }
       types.push_back(*at);
     }
   }
+  for (size_t i = 0, j = types.size(); i + 1 < j; ++i, --j) std::swap(types[i], types[j - 1]);
+  for (size_t i = 0, j = lifetimes.size(); i + 1 < j; ++i, --j) std::swap(lifetimes[i], lifetimes[j - 1]);
 }
 
 // A struct that holds every pinned field by value and uses every generic
