@@ -1,5 +1,7 @@
 #include "flat/derive_generics.h"
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "syntax/common.h"
@@ -20,14 +22,20 @@ struct Param {
   bool is_lifetime() const { return kind == Kind::LifetimeParam; }
 };
 
+// The children are walked last first, into a list made once and turned
+// round.
 std::vector<Param> params_of(const Tree& t, NodeId generics) {
   std::vector<Param> out;
   if (generics == Tree::kNone) return out;
+  size_t n = 0;
+  for (NodeId c = t.last_child(generics); c != Tree::kNone; c = t.prev_sibling(generics, c)) ++n;
+  out.reserve(n);
   const Token* gt = t.tokens(generics).end() - 1;
-  for (NodeId c : t.children(generics)) {
+  for (NodeId c = t.last_child(generics); c != Tree::kNone; c = t.prev_sibling(generics, c)) {
     const Token* after = t.tokens(c).end();
     out.push_back(Param{t[c].kind, c, after < gt && after->is_punct(',') ? after : nullptr});
   }
+  for (size_t i = 0, j = out.size(); i + 1 < j; ++i, --j) std::swap(out[i], out[j - 1]);
   return out;
 }
 
