@@ -9,7 +9,6 @@
 #include "flat/replace_receiver.h"
 #include "quote/quote.h"
 #include "syntax/common.h"
-#include "utils/respan.h"
 #include "utils/tokens.h"
 #include "vantrel/lints.h"
 
@@ -18,6 +17,16 @@ namespace vantrel::flat {
 // Helpers in a namespace of their own: the unity builds put every flat
 // file in one translation unit.
 namespace derive_cx {
+
+// Gives the trees of `out` from `first` on `span`, as utils::respan_tokens
+// does, in place.
+void respan_from(TokenStream& out, size_t first, Span span) {
+  std::vector<Token>& toks = out.tokens_mut();
+  for (size_t i = first; i < toks.size(); i += 1 + (toks[i].is_group() ? toks[i].extent : 0)) {
+    toks[i].span = span;
+    toks[i].span_close = span;
+  }
+}
 
 // What a `Self` becomes: the item's type `Ident<Args>` in its forms.
 struct SelfForms {
@@ -36,17 +45,23 @@ struct SelfForms {
   void ty(Span span, TokenStream& out) const {
     Token name = *ident;
     name.span = span;
+    out.reserve(out.flat_size() + 3 + args->flat_size());
     out.push(name);
-    out.append(utils::respan_tokens(*args, span));
+    const size_t first = out.flat_size();
+    out.append(*args);
+    respan_from(out, first, span);
   }
   // `Ident::<Args>`: the turbofish added to the type at `span`.
   void expr(Span span, TokenStream& out) const {
     Token name = *ident;
     name.span = span;
+    out.reserve(out.flat_size() + 3 + args->flat_size());
     out.push(name);
     if (args->empty()) return;
     syntax::print_punct(out, "::", syntax::Punct{});
-    out.append(utils::respan_tokens(*args, span));
+    const size_t first = out.flat_size();
+    out.append(*args);
+    respan_from(out, first, span);
   }
   // `<Ident<Args>>`, the qualified self of `Self::A`.
   void qself(Span span, TokenStream& out) const {
@@ -179,14 +194,13 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
       p += 4;
       continue;
     }
-    TokenStream expr;
-    Token name = *forms.ident;
-    expr.push(name);
+    const size_t first = out.flat_size();
+    out.push(*forms.ident);
     if (!forms.args->empty()) {
-      syntax::print_punct(expr, "::", syntax::Punct{});
-      expr.append(*forms.args);
+      syntax::print_punct(out, "::", syntax::Punct{});
+      out.append(*forms.args);
     }
-    out.append(utils::respan_tokens(std::move(expr), s));
+    respan_from(out, first, s);
     ++p;
   }
   return modified;
