@@ -24,19 +24,27 @@ TokenRange all_variants(const DeriveInput& in) {
   return {begin, end};
 }
 
+// `V { fields },` in a projection type.
+void add_variant_type(const DeriveContext& cx, const Token& v, const ProjectedFields& f, Projection which,
+                      TokenStream& out) {
+  out.push(v);
+  f.write_types(cx, which, out);
+  quote_into<",">(out);
+}
+
 void add_variant(DeriveContext& cx, const Token& v, const ProjectedFields& f, VariantFragments& out) {
   if (cx.has_project()) {
-    quote_into<"#v #fields,">(out.mut_variants, v, f.mut_fields);
+    add_variant_type(cx, v, f, Projection::Mut, out.mut_variants);
     quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.mut_arms, v, f.pattern, cx.mut_name,
                                                                 f.initializers);
   }
   if (cx.has_project_ref()) {
-    quote_into<"#v #fields,">(out.ref_variants, v, f.ref_fields);
+    add_variant_type(cx, v, f, Projection::Ref, out.ref_variants);
     quote_into<"Self::#v #pattern => #name::#v #initializers,">(out.ref_arms, v, f.pattern, cx.ref_name,
                                                                 f.initializers);
   }
   if (cx.has_project_replace()) {
-    quote_into<"#v #fields,">(out.owned_variants, v, f.owned_fields);
+    add_variant_type(cx, v, f, Projection::Owned, out.owned_variants);
     quote_into<"Self::#v #pattern => { #owned_result }">(out.owned_arms, v, f.pattern, f.owned_result);
   }
 }

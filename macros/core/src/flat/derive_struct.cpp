@@ -1,6 +1,5 @@
 #include "flat/derive_struct.h"
 
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -26,76 +25,61 @@ TokenRange vis_of(const Tree& t, NodeId vis) { return vis != Tree::kNone ? t.tok
 // The fragments of every field, in order, each inside the field list's
 // group, which `open` starts and `close` ends.
 struct Fragments {
-  TokenStream pattern, initializers, mut_fields, ref_fields, owned_fields, owned_initializers;
+  TokenStream pattern, initializers, owned_initializers;
   std::vector<Token> pinned_bindings;
-  TokenStream ty;  // an edited field type being visited, reused from field to field
+  std::vector<FieldParts> fields;
+  std::vector<TokenStream> edited_types;
 
-  // Room for `fields` fields whose tokens number `written`: a binding per
-  // field in the pattern, a path call at most in the initializers, a
-  // wrapper type around each written field. Only the fragments of the
-  // methods `cx` has are built.
-  void open(const DeriveContext& cx, Delimiter delimiter, size_t fields, size_t written) {
+  // Room for `fields` fields: a binding per field in the pattern, a path
+  // call at most in the initializers. Only the fragments of the methods
+  // `cx` has are built.
+  void open(const DeriveContext& cx, Delimiter delimiter, size_t count) {
     constexpr size_t kPerInitializer = 12;
-    constexpr size_t kPerField = 16;
-    const bool mut = cx.has_project();
-    const bool ref = cx.has_project_ref();
-    const bool owned = cx.has_project_replace();
-    used = {true, mut || ref, mut, ref, owned, owned};
-    pattern.reserve(1 + 2 * fields);
-    if (used[1]) initializers.reserve(1 + kPerInitializer * fields);
-    if (owned) owned_initializers.reserve(1 + kPerInitializer * fields);
-    for (size_t k = 2; k < 5; ++k) {
-      if (used[k]) all()[k]->reserve(1 + kPerField * fields + written);
+    initializers_used = cx.has_project() || cx.has_project_ref();
+    owned_used = cx.has_project_replace();
+    fields.reserve(count);
+    edited_types.resize(count);
+    pattern.reserve(1 + 2 * count);
+    pattern.open_group(delimiter);
+    if (initializers_used) {
+      initializers.reserve(1 + kPerInitializer * count);
+      initializers.open_group(delimiter);
     }
-    for (size_t k = 0; k < used.size(); ++k) {
-      if (used[k]) all()[k]->open_group(delimiter);
+    if (owned_used) {
+      owned_initializers.reserve(1 + kPerInitializer * count);
+      owned_initializers.open_group(delimiter);
     }
   }
   void close() {
-    for (size_t k = 0; k < used.size(); ++k) {
-      if (used[k]) all()[k]->close_group(0);
-    }
+    pattern.close_group(0);
+    if (initializers_used) initializers.close_group(0);
+    if (owned_used) owned_initializers.close_group(0);
   }
-  std::array<TokenStream*, 6> all() {
-    return {&pattern, &initializers, &mut_fields, &ref_fields, &owned_fields, &owned_initializers};
-  }
-  std::array<bool, 6> used{};
+  bool initializers_used = false;
+  bool owned_used = false;
 };
 
-Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const TokenStream& lifetime, Fragments& f) {
+Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, Fragments& f) {
   const Tree& t = cx.tree();
   const Token binding = field.ident ? *field.ident : numbered_ident(Numbered::Binding, i);
   quote_into<"#binding,">(f.pattern, binding);
 
   VT_TRY(pin, position_exact(t, field.attrs, "pin"));
   const TokenRange name = name_and_colon(field);
-  const TokenRange vis = vis_of(t, field.vis);
-  f.ty.clear();
-  const TokenRange ty = cx.printed(field.ty, f.ty);
-  const bool mut = cx.has_project();
-  const bool ref = cx.has_project_ref();
-  const bool owned = cx.has_project_replace();
+  f.fields.push_back(FieldParts{vis_of(t, field.vis), name, cx.printed(field.ty, f.edited_types[i]), pin.has_value()});
   if (pin) {
-    if (mut)
-      quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(f.mut_fields, vis, name, lifetime, ty);
-    if (ref)
-      quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime (#ty)>,">(f.ref_fields, vis, name, lifetime, ty);
-    if (mut || ref)
+    if (f.initializers_used) {
       quote_into<"#name _vantrel::__private::Pin::new_unchecked(#binding),">(f.initializers, name, binding);
-    if (owned) {
-      quote_into<"#vis #name ::vantrel::__private::PhantomData<#ty>,">(f.owned_fields, vis, name, ty);
+    }
+    if (f.owned_used) {
       quote_into<"#name _vantrel::__private::PhantomData,">(f.owned_initializers, name);
       f.pinned_bindings.push_back(binding);
     }
     cx.pinned_field_types.push_back(field.ty);
   } else {
-    if (mut) quote_into<"#vis #name &#lifetime mut (#ty),">(f.mut_fields, vis, name, lifetime, ty);
-    if (ref) quote_into<"#vis #name &#lifetime (#ty),">(f.ref_fields, vis, name, lifetime, ty);
-    if (mut || ref) quote_into<"#binding,">(f.initializers, binding);
-    if (owned) {
-      quote_into<"#vis #name #ty,">(f.owned_fields, vis, name, ty);
+    if (f.initializers_used) quote_into<"#binding,">(f.initializers, binding);
+    if (f.owned_used)
       quote_into<"#name _vantrel::__private::ptr::read(#binding),">(f.owned_initializers, name, binding);
-    }
   }
   return {};
 }
@@ -109,19 +93,22 @@ void declare(const DeriveContext& cx, const ProjectedFields& f, bool named, Gene
   // The attributes, `#vis struct #name #generics`, then the where clause
   // and the fields in the order of the struct's kind.
   auto one = [&](TokenStream& out, Projection which, const Token& name, const TokenStream& generics,
-                 const TokenStream& where, const TokenStream& fields) {
+                 const TokenStream& where) {
     proj_allowed_lints(cx, which, out);
     if (named) {
-      quote_into<"#vis struct #name #generics #where #fields">(out, vis, name, generics, where, fields);
+      quote_into<"#vis struct #name #generics #where">(out, vis, name, generics, where);
+      f.write_types(cx, which, out);
     } else {
-      quote_into<"#vis struct #name #generics #fields #where;">(out, vis, name, generics, fields, where);
+      quote_into<"#vis struct #name #generics">(out, vis, name, generics);
+      f.write_types(cx, which, out);
+      quote_into<"#where;">(out, where);
     }
   };
-  one(generate.stream(cx.project_named), Projection::Mut, cx.mut_name, proj_generics, proj_where, f.mut_fields);
-  one(generate.stream(cx.project_ref_named), Projection::Ref, cx.ref_name, proj_generics, proj_where, f.ref_fields);
+  one(generate.stream(cx.project_named), Projection::Mut, cx.mut_name, proj_generics, proj_where);
+  one(generate.stream(cx.project_ref_named), Projection::Ref, cx.ref_name, proj_generics, proj_where);
   if (cx.project_replace.span()) {
     one(generate.stream(cx.project_replace.ident() != nullptr), Projection::Owned, cx.own_name, cx.item_printed.params,
-        item_where, f.owned_fields);
+        item_where);
   }
 }
 
@@ -159,22 +146,56 @@ Status validate_struct(const DeriveContext& cx) {
   return Error::at(cx.in->ident->span, message);
 }
 
+void ProjectedFields::write_types(const DeriveContext& cx, Projection which, TokenStream& out) const {
+  if (!delimiter) return;
+  const TokenStream& lifetime = cx.lifetime_tokens();
+  const size_t g = out.open_group(*delimiter);
+  for (const FieldParts& p : fields) {
+    const TokenRange vis = p.vis;
+    const TokenRange name = p.name;
+    const TokenRange ty = p.ty;
+    switch (which) {
+      case Projection::Mut:
+        if (p.pinned) {
+          quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(out, vis, name, lifetime, ty);
+        } else {
+          quote_into<"#vis #name &#lifetime mut (#ty),">(out, vis, name, lifetime, ty);
+        }
+        break;
+      case Projection::Ref:
+        if (p.pinned) {
+          quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime (#ty)>,">(out, vis, name, lifetime, ty);
+        } else {
+          quote_into<"#vis #name &#lifetime (#ty),">(out, vis, name, lifetime, ty);
+        }
+        break;
+      case Projection::Owned:
+        if (p.pinned) {
+          quote_into<"#vis #name ::vantrel::__private::PhantomData<#ty>,">(out, vis, name, ty);
+        } else {
+          quote_into<"#vis #name #ty,">(out, vis, name, ty);
+        }
+        break;
+    }
+  }
+  out.close_group(g);
+}
+
 Result<ProjectedFields> visit_fields(DeriveContext& cx, const Token* variant, const FieldsView& fields,
                                      Delimiter delimiter) {
   derive_struct::Fragments f;
   if (cx.has_project_replace()) f.pinned_bindings.reserve(fields.fields.size());
-  f.open(cx, delimiter, fields.fields.size(), fields.is_unit() ? 0 : cx.tree().tokens(fields.node).flat_size());
-  const TokenStream& lifetime = cx.lifetime_tokens();
+  f.open(cx, delimiter, fields.fields.size());
   for (size_t i = 0; i < fields.fields.size(); ++i) {
-    VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, lifetime, f));
+    VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, f));
   }
   f.close();
   ProjectedFields out;
   out.pattern = std::move(f.pattern);
   out.initializers = std::move(f.initializers);
-  out.mut_fields = std::move(f.mut_fields);
-  out.ref_fields = std::move(f.ref_fields);
-  out.owned_fields = std::move(f.owned_fields);
+  out.fields = std::move(f.fields);
+  out.edited_types = std::move(f.edited_types);
+  out.delimiter = delimiter;
   if (cx.has_project_replace()) out.owned_result = proj_own_body(cx, variant, &f.owned_initializers, f.pinned_bindings);
   return out;
 }
