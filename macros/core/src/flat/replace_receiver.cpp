@@ -219,10 +219,10 @@ const ReplaceReceiver::Form& ReplaceReceiver::path_bare() {
   return *path_bare_;
 }
 
-void ReplaceReceiver::visit(NodeId id) { walk(t_.first_of(id), id); }
+void ReplaceReceiver::visit(NodeId id) { walk(t_.first_of(id), id, t_.tokens(id)); }
 
 void ReplaceReceiver::visit_children(NodeId id) {
-  if (t_[id].size > 1) walk(t_.first_of(id), id - 1);
+  if (t_[id].size > 1) walk(t_.first_of(id), id - 1, t_.tokens(id));
 }
 
 // The nodes of a subtree, read from its root down the postorder array: each
@@ -231,7 +231,21 @@ void ReplaceReceiver::visit_children(NodeId id) {
 // chain of 100,000 operators, as deep a tree as 100,000 nested
 // parentheses, needs no stack; the order of the edits made does not
 // matter, as they apply by position.
-void ReplaceReceiver::walk(NodeId lo, NodeId hi) {
+//
+// Every edit is made at or because of a `self` or `Self`, so a subtree
+// whose tokens hold neither is skipped whole. Their positions are found
+// once; read in this order, the nodes end ever earlier (a node's children
+// and earlier siblings end where it does or before), so `k`, the count of
+// them before the node's end, moves down a step at a time.
+void ReplaceReceiver::walk(NodeId lo, NodeId hi, TokenRange tokens) {
+  std::vector<uint32_t> at;
+  for (const Token* p = tokens.begin(); p < tokens.end(); ++p) {
+    if (p->kind == TokenKind::Ident && (p->text.id() == known::kSelfValue || p->text.id() == known::kSelfType)) {
+      at.push_back(static_cast<uint32_t>(p - t_.base()));
+    }
+  }
+  if (at.empty()) return;
+  size_t k = at.size();
   const size_t skips = skips_.size(), groups = groups_.size();
   for (int64_t i = hi; i >= static_cast<int64_t>(lo);) {
     const auto id = static_cast<NodeId>(i);
@@ -244,6 +258,16 @@ void ReplaceReceiver::walk(NodeId lo, NodeId hi) {
       const bool whole = skips_.back().whole;
       skips_.pop_back();
       i = whole ? static_cast<int64_t>(t_.first_of(id)) - 1 : i - 1;
+      continue;
+    }
+    const Node& n = t_[id];
+    while (k > 0 && at[k - 1] >= n.end) --k;
+    while (k < at.size() && at[k] < n.end) ++k;
+    if (k == 0 || at[k - 1] < n.begin) {
+      // Nothing to change in the subtree; the skips inside it go too.
+      const NodeId first = t_.first_of(id);
+      while (skips_.size() > skips && skips_.back().id >= first) skips_.pop_back();
+      i = static_cast<int64_t>(first) - 1;
       continue;
     }
     i = step(id) ? i - 1 : static_cast<int64_t>(t_.first_of(id)) - 1;
