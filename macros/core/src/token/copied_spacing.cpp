@@ -1,7 +1,6 @@
 #include "token/copied_spacing.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vantrel {
 
@@ -30,8 +29,7 @@ void each_tracked(T* begin, T* end, F&& f) {
       }
       continue;
     }
-    if (p->kind == TokenKind::Punct && p->spacing == Spacing::Joint && p->span.id != 0 &&
-        !(p->text == Text::of_char('\''))) {
+    if (p->kind == TokenKind::Punct && p->spacing == Spacing::Joint && p->span.id != 0 && p->text.id() != '\'') {
       f(*p, p + 1 == limit ? nullptr : p + 1);
     }
   }
@@ -41,8 +39,9 @@ void each_tracked(T* begin, T* end, F&& f) {
 
 CopiedSpacing::CopiedSpacing(std::initializer_list<TokenRange> inputs) {
   for (TokenRange r : inputs) {
-    each_tracked(r.begin(), r.end(),
-                 [&](const Token& t, const Token* next) { joint_.emplace_back(t.span.id, next ? next->span.id : 0); });
+    each_tracked(r.begin(), r.end(), [&](const Token& t, const Token* next) {
+      joint_.push_back(uint64_t{t.span.id} << 32 | (next ? next->span.id : 0));
+    });
   }
   std::sort(joint_.begin(), joint_.end());
 }
@@ -50,14 +49,28 @@ CopiedSpacing::CopiedSpacing(std::initializer_list<TokenRange> inputs) {
 void CopiedSpacing::apply(TokenStream& out) const {
   if (joint_.empty()) return;
   std::vector<Token>& toks = out.tokens_mut();
+  const uint64_t* const joint = joint_.data();
+  const size_t count = joint_.size();
   each_tracked(toks.data(), toks.data() + toks.size(), [&](Token& t, const Token* next) {
-    auto it = std::lower_bound(joint_.begin(), joint_.end(), std::make_pair(t.span.id, uint32_t{0}));
-    if (it == joint_.end() || it->first != t.span.id) return;  // not a copy
+    // The first entry of the span, by halving.
+    const uint64_t key = uint64_t{t.span.id} << 32;
+    size_t lo = 0, n = count;
+    while (n > 0) {
+      const size_t half = n / 2;
+      if (joint[lo + half] < key) {
+        lo += half + 1;
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    if (lo == count || joint[lo] >> 32 != t.span.id) return;  // not a copy
     if (next) {
       if (next->span == t.span) return;
-      for (; it != joint_.end() && it->first == t.span.id; ++it) {
+      for (; lo < count && joint[lo] >> 32 == t.span.id; ++lo) {
         // The input continued with a token of this span (never the call site).
-        if (it->second != 0 && it->second == next->span.id) return;
+        const auto after = static_cast<uint32_t>(joint[lo]);
+        if (after != 0 && after == next->span.id) return;
       }
     }
     t.spacing = Spacing::Alone;

@@ -30,8 +30,9 @@ class CopiedSpacing {
   void apply(TokenStream& out) const;
 
  private:
-  // (span of a joint punctuation, span of the next token), sorted.
-  std::vector<std::pair<uint32_t, uint32_t>> joint_;
+  // The span of a joint punctuation in the high half, that of the next
+  // token in the low half, sorted: one integer compare orders the pairs.
+  std::vector<uint64_t> joint_;
 };
 
 }  // namespace vantrel
