@@ -318,7 +318,7 @@ Status prefixed(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
     (void)ps.expect_keyword("box");
     VT_CHECK(unary_expr(ps, t, allow_struct, cx, t.open(ps)));
     t.truncate(o.mark);
-    t.leaf(Kind::Verbatim, o.begin, ps.rest().begin());
+    t.leaf(Kind::Verbatim, o.begin, ps.position());
     cx.depth = 1;
     return {};
   }
@@ -331,7 +331,7 @@ Status unary_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx, const Ope
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   if (ps.peek_punct("#")) VT_CHECK(parse_outer_attrs(ps, t));
-  const bool has_attrs = ps.rest().begin() != outer.begin;
+  const bool has_attrs = ps.position() != outer.begin;
   const uint32_t da = has_attrs ? measure(t, outer.mark, t.mark()) : 0;
   const Token* first = ps.peek_token();
   if (first && !first->is_punct() && !syntax::is_word(*first, "box")) {

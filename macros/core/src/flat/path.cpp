@@ -61,7 +61,7 @@ Status parse_path_arguments(ParseStream& ps, Tree& t, PathStyle style) {
 // the value tree's path does.
 Open open_read_through(const ParseStream& ps, const Tree& t) {
   const Token* first = ps.peek_token();
-  return Open{t.mark(), first ? first : ps.rest().begin()};
+  return Open{t.mark(), first ? first : ps.position()};
 }
 
 // Segments after the leading `::`, if any, of the path opened at `o`.

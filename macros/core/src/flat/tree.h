@@ -100,7 +100,7 @@ class Tree {
 
   // ---- building ----
   // Opens a node at the parse position.
-  Open open(const ParseStream& ps) const { return Open{mark(), ps.rest().begin()}; }
+  Open open(const ParseStream& ps) const { return Open{size_, ps.position()}; }
   // Opens a node around an already built node and what follows it (the
   // left operand of a binary operator, the callee of a call).
   Open open_at(NodeId first_child) const;
@@ -108,7 +108,7 @@ class Tree {
   // Closes the node opened at `o` where the parse now is; nodes covering
   // no token are dropped (and false returned).
   bool close(const Open& o, Kind kind, const ParseStream& ps, uint8_t flags = 0) {
-    return close_at(o, kind, ps.rest().begin(), flags);
+    return close_at(o, kind, ps.position(), flags);
   }
   bool close_at(const Open& o, Kind kind, const Token* end, uint8_t flags = 0) {
     if (end <= o.begin) return close_empty(o, end);
