@@ -429,17 +429,18 @@ Status postfix_loop(ParseStream& ps, Tree& t, uint32_t d, Cx& cx) {
     const Span at = next->span;
     const Open o = t.open_at(t.last());
     // The depth of the link's own operands: the chain itself adds none.
+    // (The link is told by `next`, the token every peek here would find.)
     uint32_t od = 0;
-    if (ps.peek_group(Delimiter::Parenthesis)) {
+    if (next->is_group(Delimiter::Parenthesis)) {
       VT_TRY(g, ps.parenthesized());
       VT_CHECK(expr_list(g.content, t, od, cx));
       t.close(o, Kind::ExprCall, ps);
-    } else if (ps.peek_punct(".") && !ps.peek_punct("..")) {
+    } else if (next->is_punct('.') && !ps.peek_punct("..")) {
       VT_CHECK(dot_link(ps, t, o, od, cx));
-    } else if (ps.peek_punct("?")) {
+    } else if (next->is_punct('?')) {
       VT_CHECK(ps.expect_punct("?"));
       t.close(o, Kind::ExprTry, ps);
-    } else if (ps.peek_group(Delimiter::Bracket)) {
+    } else if (next->is_group(Delimiter::Bracket)) {
       VT_TRY(g, ps.bracketed());
       VT_CHECK(parse_expr_cx(g.content, t, true, cx));
       VT_CHECK(g.content.expect_end());
@@ -460,6 +461,10 @@ bool peek_block_after_kw(const ParseStream& ps, const TextRef& kw) {
 }
 
 bool peek_block_like(const ParseStream& ps) {
+  // Only an identifier, a brace or a `'` can start one: anything else is
+  // told from the one token.
+  const Token* p = ps.peek_token();
+  if (!p || !(p->is_ident() || p->is_group(Delimiter::Brace) || p->is_punct('\''))) return false;
   return ps.peek_keyword("if") || ps.peek_keyword("match") || ps.peek_keyword("while") || ps.peek_keyword("loop") ||
          (ps.peek_keyword("for") && !ps.peek_punct_at(1, '<')) || ps.peek_group(Delimiter::Brace) ||
          peek_block_after_kw(ps, "unsafe") || peek_block_after_kw(ps, "const") || peek_block_after_kw(ps, "try") ||
