@@ -1,7 +1,5 @@
 #include "token/copied_spacing.h"
 
-#include <algorithm>
-
 namespace vantrel {
 
 namespace {
@@ -38,42 +36,45 @@ void each_tracked(T* begin, T* end, F&& f) {
 }  // namespace
 
 CopiedSpacing::CopiedSpacing(std::initializer_list<TokenRange> inputs) {
+  std::vector<uint64_t> joint;
   for (TokenRange r : inputs) {
     each_tracked(r.begin(), r.end(), [&](const Token& t, const Token* next) {
-      joint_.push_back(uint64_t{t.span.id} << 32 | (next ? next->span.id : 0));
+      joint.push_back(uint64_t{t.span.id} << 32 | (next ? next->span.id : 0));
     });
   }
-  std::sort(joint_.begin(), joint_.end());
+  if (joint.empty()) return;
+  // At most half full: 2^bits slots.
+  uint32_t bits = 4;
+  while ((size_t{1} << bits) < 2 * joint.size()) ++bits;
+  shift_ = 32 - bits;
+  slots_.assign(size_t{1} << bits, 0);
+  const size_t mask = slots_.size() - 1;
+  for (const uint64_t e : joint) {
+    size_t i = slot(static_cast<uint32_t>(e >> 32));
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = e;
+  }
 }
 
 void CopiedSpacing::apply(TokenStream& out) const {
-  if (joint_.empty()) return;
+  if (slots_.empty()) return;
   std::vector<Token>& toks = out.tokens_mut();
-  const uint64_t* const joint = joint_.data();
-  const size_t count = joint_.size();
+  const uint64_t* const slots = slots_.data();
+  const size_t mask = slots_.size() - 1;
   each_tracked(toks.data(), toks.data() + toks.size(), [&](Token& t, const Token* next) {
-    // The first entry of the span, by halving.
-    const uint64_t key = uint64_t{t.span.id} << 32;
-    size_t lo = 0, n = count;
-    while (n > 0) {
-      const size_t half = n / 2;
-      if (joint[lo + half] < key) {
-        lo += half + 1;
-        n -= half + 1;
-      } else {
-        n = half;
-      }
+    // Followed by a token of its own span: a generated operator respanned
+    // at it, or no copy. Either way it stays.
+    if (next && next->span == t.span) return;
+    const uint32_t span = t.span.id;
+    bool copied = false;
+    for (size_t i = slot(span); slots[i] != 0; i = (i + 1) & mask) {
+      if (slots[i] >> 32 != span) continue;
+      copied = true;
+      // The input continued with a token of this span (never the call site).
+      const auto after = static_cast<uint32_t>(slots[i]);
+      if (next && after != 0 && after == next->span.id) return;
     }
-    if (lo == count || joint[lo] >> 32 != t.span.id) return;  // not a copy
-    if (next) {
-      if (next->span == t.span) return;
-      for (; lo < count && joint[lo] >> 32 == t.span.id; ++lo) {
-        // The input continued with a token of this span (never the call site).
-        const auto after = static_cast<uint32_t>(joint[lo]);
-        if (after != 0 && after == next->span.id) return;
-      }
-    }
-    t.spacing = Spacing::Alone;
+    if (copied) t.spacing = Spacing::Alone;
   });
 }
 
