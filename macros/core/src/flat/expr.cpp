@@ -95,6 +95,11 @@ const OpText* peek_binop(const ParseStream& ps) {
 bool peek_assign(const ParseStream& ps) { return ps.peek_punct("=") && !ps.peek_punct("==") && !ps.peek_punct("=>"); }
 
 Prec peek_prec(const ParseStream& ps) {
+  // As in binops: most operands end at a separator, a group's end or a word.
+  const Token* next = ps.peek_token();
+  if (!next || !(next->is_punct() || syntax::is_word(*next, "as")) || next->is_punct(';') || next->is_punct(',')) {
+    return Prec::Any;
+  }
   if (const OpText* op = peek_binop(ps)) return op->prec;
   if (peek_assign(ps)) return Prec::Assign;
   if (ps.peek_punct("..")) return Prec::Range;
@@ -210,9 +215,12 @@ Result<bool> range_rest(ParseStream& ps, Tree& t, const Open& o, NodeId lhs, uin
 // or higher.
 Status binops(ParseStream& ps, Tree& t, uint32_t dl, bool allow_struct, Prec base, Cx& cx) {
   for (;;) {
-    // Only punctuation and `as` continue an expression.
+    // Only punctuation and `as` continue an expression, and never the
+    // separators `;` and `,`, which end most.
     const Token* next = ps.peek_token();
-    if (!next || !(next->is_punct() || syntax::is_word(*next, "as"))) break;
+    if (!next || !(next->is_punct() || syntax::is_word(*next, "as")) || next->is_punct(';') || next->is_punct(',')) {
+      break;
+    }
     const Span at = next->span;
     const NodeId lhs = t.last();
     const Open o = t.open_at(lhs);
@@ -461,10 +469,15 @@ bool peek_block_after_kw(const ParseStream& ps, const TextRef& kw) {
 }
 
 bool peek_block_like(const ParseStream& ps) {
-  // Only an identifier, a brace or a `'` can start one: anything else is
-  // told from the one token.
+  // Only a keyword, a brace or a `'` can start one: anything else is told
+  // from the one token.
   const Token* p = ps.peek_token();
-  if (!p || !(p->is_ident() || p->is_group(Delimiter::Brace) || p->is_punct('\''))) return false;
+  if (!p) return false;
+  if (p->is_ident()) {
+    if (p->raw || p->text.id() < known::kFirstKeyword || p->text.id() > known::kLastKeyword) return false;
+  } else if (!p->is_group(Delimiter::Brace) && !p->is_punct('\'')) {
+    return false;
+  }
   return ps.peek_keyword("if") || ps.peek_keyword("match") || ps.peek_keyword("while") || ps.peek_keyword("loop") ||
          (ps.peek_keyword("for") && !ps.peek_punct_at(1, '<')) || ps.peek_group(Delimiter::Brace) ||
          peek_block_after_kw(ps, "unsafe") || peek_block_after_kw(ps, "const") || peek_block_after_kw(ps, "try") ||
