@@ -317,9 +317,7 @@ void ReplaceReceiver::visit_path(NodeId path) {
     if (first->is_ident("self")) {
       Token renamed = *first;
       renamed.text = known_text(known::kUnderscoreSelf);
-      TokenStream with;
-      with.push(renamed);
-      edits_.replace(first, first + 1, std::move(with));
+      edits_.replace_with(first, first + 1).push(renamed);
       ++changes_;
     }
   }
@@ -340,9 +338,7 @@ bool ReplaceReceiver::visit_self_type(NodeId ty) {
   const NodeId path = t_.child(ty, Kind::Path);
   if (path == Tree::kNone || !rr::is_word(t_, path, "Self")) return false;
   const Token* self = t_.tokens(path).begin();
-  TokenStream with;
-  rr::append_respanned(t_.tokens(self_ty_), self->span, {}, with);
-  edits_.replace(self, self + 1, std::move(with));
+  rr::append_respanned(t_.tokens(self_ty_), self->span, {}, edits_.replace_with(self, self + 1));
   ++changes_;
   return true;
 }
@@ -360,11 +356,10 @@ bool ReplaceReceiver::visit_qualified(NodeId id) {
     // `Self::A::B` becomes `<SelfType>::A::B`: the `::` after `Self` stays.
     const TokenRange first = t_.tokens(segments[0]);
     const Span span = first.begin()->span;
-    TokenStream with;
+    TokenStream& with = edits_.replace_with(first.begin(), first.end());
     with.punct('<', Spacing::Alone, span);
     rr::append_respanned(t_.tokens(self_ty_), span, {}, with);
     with.punct('>', Spacing::Alone, span);
-    edits_.replace(first.begin(), first.end(), std::move(with));
   }
   visit_rest(id, path);
   return true;
@@ -382,10 +377,10 @@ bool ReplaceReceiver::visit_struct(NodeId id, bool braced) {
   // either. Without lifetimes the arguments stay on the type's segment.
   if (braced && self_has_lifetime_ && segments.size() == 2 && t_.tokens(segments[1]).flat_size() == 1) {
     const Token* b = t_.tokens(segments[0]).begin();
-    TokenStream with;
-    rr::append_respanned(path_bare().tokens.range(), b->span, path_bare().added, with);
+    const Form& bare = path_bare();
+    TokenStream& with = edits_.replace_with(b, t_.tokens(segments[1]).begin());
+    rr::append_respanned(bare.tokens.range(), b->span, bare.added, with);
     with.puncts("::");
-    edits_.replace(b, t_.tokens(segments[1]).begin(), std::move(with));
   } else {
     self_to_expr_path(path, segments);
   }
@@ -396,14 +391,11 @@ bool ReplaceReceiver::visit_struct(NodeId id, bool braced) {
 // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
 void ReplaceReceiver::self_to_expr_path(NodeId /*path*/, const std::vector<NodeId>& segments) {
   const Token* b = t_.tokens(segments[0]).begin();
-  TokenStream with;
-  rr::append_respanned(path_expr().tokens.range(), b->span, path_expr().added, with);
-  const Token* e = t_.tokens(segments[0]).end();
-  if (segments.size() > 1) {
-    with.puncts("::");
-    e = t_.tokens(segments[1]).begin();
-  }
-  edits_.replace(b, e, std::move(with));
+  const Token* e = segments.size() > 1 ? t_.tokens(segments[1]).begin() : t_.tokens(segments[0]).end();
+  const Form& form = path_expr();
+  TokenStream& with = edits_.replace_with(b, e);
+  rr::append_respanned(form.tokens.range(), b->span, form.added, with);
+  if (segments.size() > 1) with.puncts("::");
 }
 
 // The walk goes on into the children of `id`: it skips the path itself
