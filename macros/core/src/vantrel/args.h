@@ -25,7 +25,7 @@ struct UnpinMode {
     NotUnpin,  // `!Unpin`; span of the `!`
   };
   Kind kind = Auto;
-  Span span;
+  Span span = Span::call_site();  // the call site while no argument sets it
 
   static UnpinMode automatic() { return {}; }
   static UnpinMode unsafe_unpin(Span s) { return {Unsafe, s}; }
@@ -56,8 +56,8 @@ class ProjReplace {
   ProjReplace(Kind kind, Span span, syntax::Ident ident) : kind_(kind), span_(span), ident_(std::move(ident)) {}
 
   Kind kind_ = Off;
-  Span span_;
-  syntax::Ident ident_;
+  Span span_ = Span::call_site();
+  syntax::Ident ident_{};
 };
 
 struct Args {
