@@ -72,14 +72,15 @@ if [[ "$WHAT" != rust ]]; then
   # result depends on what it already holds), each thread's stack bounds
   # (syntax/depth.cpp, thread_bounds: asked for once, fixed for the
   # thread's life), the empty error of a success (Result<void>::none: a
-  # constant, built once, thread-safe) and each quote template's token
+  # constant, built once, thread-safe), each quote template's token
   # table (quote/quote.h, Compiled::table: built on first use, thread-safe,
-  # read only after).
+  # read only after) and the derive's first numbered names
+  # (flat/derive_context.cpp, numbered_ident's `made`: the same).
   writable="$(objdump -t "$ASAN_BUILD/libvantrel_core.a" |
     awk '/[[:space:]](\.bss|\.data|\.tbss|\.tdata)(\.[^[:space:]]*)?[[:space:]]/ && !/ d  / &&
       !/\.data\.rel\.ro/ && !/DW\.ref\./ && !/ __sancov_/ && !/ __unnamed_[0-9]/ && !/_ZN7vantrel11text_detail/ &&
       !/N7vantrel6syntax12_GLOBAL__N_113thread_boundsEvE/ && !/N7vantrel6ResultIvE4noneEvE5kNone/ &&
-      !/N7vantrel12quote_detail8Compiled.*5tableEvE6tokens/')"
+      !/N7vantrel12quote_detail8Compiled.*5tableEvE6tokens/ && !/N7vantrel4flat14numbered_identENS0_8NumberedEmE4made/')"
   if [[ -n "$writable" ]]; then
     echo "error: the core has mutable static data:" >&2
     echo "$writable" >&2
