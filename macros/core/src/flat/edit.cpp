@@ -43,6 +43,14 @@ TokenStream& Edits::replace_with(const Token* begin, const Token* end) {
   return pool_;
 }
 
+void Edits::cancel_replace_with() {
+  if (open_ == SIZE_MAX || open_ + 1 != edits_.size()) internal_error("no replacement to take back");
+  pool_.tokens_mut().resize(edits_[open_].from);
+  edits_.pop_back();
+  open_ = SIZE_MAX;
+  sorted_.clear();
+}
+
 void Edits::close_pooled() {
   if (open_ == SIZE_MAX) return;
   edits_[open_].to = static_cast<uint32_t>(pool_.flat_size());

@@ -25,6 +25,8 @@ class Edits {
   // returned before it makes the next edit. Replacements made this way share
   // one buffer: no allocation of their own.
   TokenStream& replace_with(const Token* begin, const Token* end);
+  // Takes back the edit replace_with made last, when no other came after.
+  void cancel_replace_with();
   void insert(const Token* at, TokenStream with) { replace(at, at, std::move(with)); }
   void remove(const Token* begin, const Token* end) { replace(begin, end, TokenStream()); }
   // Emits the group at `group` with the delimiter `delim` (same spans), its
