@@ -236,6 +236,41 @@ TEST(Abi, UnchangedInputTreesBecomeCopyRecords) {
   }
 }
 
+// The index finds every tree by its span whatever order the spans come in,
+// and none for a span it does not hold or holds twice.
+TEST(Abi, InputIndexFindsTreesInAnySpanOrder) {
+  constexpr uint32_t kTrees = 101;
+  const struct {
+    const char* name;
+    uint32_t (*span_of)(uint32_t i);  // of the i-th of kTrees idents
+  } orders[] = {
+      {"increasing", [](uint32_t i) { return i + 1; }},
+      {"decreasing", [](uint32_t i) { return kTrees - i; }},
+      {"scattered", [](uint32_t i) { return (i * 37) % kTrees + 1; }},
+      {"pairs", [](uint32_t i) { return (i * 37) % kTrees / 2 + 1; }},  // most spans twice
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    TokenStream in;
+    std::vector<uint32_t> uses(kTrees + 2, 0);
+    for (uint32_t i = 0; i < kTrees; ++i) {
+      in.ident("t" + std::to_string(i), Span{order.span_of(i)});
+      ++uses[order.span_of(i)];
+    }
+    const abi::InputIndex inputs{in.range()};
+    for (uint32_t span = 0; span < uses.size(); ++span) {
+      const abi::InputIndex::Found found = inputs.find(Span{span});
+      if (uses[span] != 1) {
+        EXPECT_EQ(found.tree, nullptr) << span;
+        continue;
+      }
+      ASSERT_NE(found.tree, nullptr) << span;
+      EXPECT_EQ(found.tree->span.id, span);
+      EXPECT_EQ(found.scope_end, in.range().end());
+    }
+  }
+}
+
 TEST(Abi, RejectsCopiesOfTreesThatAreNotThere) {
   Inputs in;
   const abi::InputIndex inputs{in.args.range(), in.input.range()};

@@ -583,6 +583,26 @@ fn optimal_longest(costs: &[u64], jobs: usize, base: u64) -> u64 {
 }
 
 #[test]
+fn sort_by_orders_and_keeps_equal_elements_in_place() {
+    // (keys, expected order of the original positions)
+    let rows: &[(&[u32], &[usize])] = &[
+        (&[], &[]),
+        (&[1], &[0]),
+        (&[3, 1, 2], &[1, 2, 0]),
+        (&[1, 2, 3, 4], &[0, 1, 2, 3]),
+        (&[4, 3, 2, 1], &[3, 2, 1, 0]),
+        (&[2, 1, 2, 1, 2], &[1, 3, 0, 2, 4]),
+        (&[5, 5, 5], &[0, 1, 2]),
+    ];
+    for &(keys, expected) in rows {
+        let mut v: Vec<(u32, usize)> = keys.iter().copied().zip(0..).collect();
+        sort_by(&mut v, |a, b| a.0 < b.0);
+        let order: Vec<usize> = v.iter().map(|&(_, i)| i).collect();
+        assert_eq!(order, expected, "{keys:?}");
+    }
+}
+
+#[test]
 fn chunk_plans_cover_every_unit_once_and_are_balanced() {
     // (costs, jobs, base)
     let rows: &[(&[u64], usize, u64)] = &[

@@ -1,6 +1,5 @@
 #include "entry_points/abi.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <limits>
@@ -96,6 +95,16 @@ class Reader {
   size_t pos_ = 0;
 };
 
+// A group that is open while a stream is encoded or decoded: the token or
+// record index where it ends, where its group record or token is (byte
+// offset of the extent field, token index) and, when encoding, the record
+// count at its start. One type for both directions: one vector to compile.
+struct OpenGroup {
+  size_t end;
+  size_t at;
+  uint32_t records;
+};
+
 void put_u32(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
@@ -133,10 +142,42 @@ bool same_token(const Token& out, const Token& in) {
 
 }  // namespace
 
+namespace {
+
+// Sorts entries by span: a heap sort, O(n log n) whatever the order of the
+// spans. With it and the binary search below, the unit needs no <algorithm>;
+// that header and the instantiation of std::sort (introsort, heap and
+// insertion sort) were about a tenth of the unit's compile time on its own.
+template <class Entry>
+void sort_by_span(std::vector<Entry>& v) {
+  const size_t n = v.size();
+  // Moves v[i] down the max-heap v[0, end) to where it belongs.
+  auto sift = [&v](size_t i, size_t end) {
+    const Entry e = v[i];
+    for (size_t child; (child = 2 * i + 1) < end; i = child) {
+      if (child + 1 < end && v[child].span < v[child + 1].span) ++child;
+      if (!(e.span < v[child].span)) break;
+      v[i] = v[child];
+    }
+    v[i] = e;
+  };
+  for (size_t i = n / 2; i-- > 0;) sift(i, n);
+  for (size_t end = n; end > 1;) {
+    --end;
+    const Entry top = v[0];
+    v[0] = v[end];
+    v[end] = top;
+    sift(0, end);
+  }
+}
+
+}  // namespace
+
 InputIndex::InputIndex(std::initializer_list<TokenRange> inputs) {
+  // Ends of the open groups, innermost last.
+  std::vector<const Token*> ends;
   for (TokenRange r : inputs) {
-    // Ends of the open groups, innermost last.
-    std::vector<const Token*> ends;
+    ends.clear();
     for (const Token* p = r.begin(); p != r.end(); ++p) {
       while (!ends.empty() && ends.back() == p) ends.pop_back();
       const Token* scope_end = ends.empty() ? r.end() : ends.back();
@@ -144,24 +185,32 @@ InputIndex::InputIndex(std::initializer_list<TokenRange> inputs) {
       if (p->is_group()) ends.push_back(TokenRange::next_tree(p));
     }
   }
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.span < b.span; });
+  sort_by_span(entries_);
   // A span on several trees identifies none of them.
-  std::vector<Entry> unique;
-  unique.reserve(entries_.size());
+  size_t kept = 0;
   for (size_t i = 0; i < entries_.size();) {
     size_t j = i + 1;
     while (j < entries_.size() && entries_[j].span == entries_[i].span) ++j;
-    if (j == i + 1) unique.push_back(entries_[i]);
+    if (j == i + 1) entries_[kept++] = entries_[i];
     i = j;
   }
-  entries_ = std::move(unique);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
 }
 
 InputIndex::Found InputIndex::find(Span span) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), span.id,
-                             [](const Entry& e, uint32_t id) { return e.span < id; });
-  if (it == entries_.end() || it->span != span.id) return {nullptr, nullptr};
-  return {it->tree, it->scope_end};
+  // The first entry whose span is not below `span`.
+  size_t lo = 0;
+  size_t hi = entries_.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (entries_[mid].span < span.id) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo == entries_.size() || entries_[lo].span != span.id) return {nullptr, nullptr};
+  return {entries_[lo].tree, entries_[lo].scope_end};
 }
 
 namespace {
@@ -201,14 +250,8 @@ std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs) {
   put_u32(out, kVersion);
   put_u32(out, 0);  // record count, patched below
   uint32_t records = 0;
-  // The groups that are open at the current token, innermost last: where
-  // each ends, where its extent field is and the record count at its start.
-  struct Open {
-    const Token* end;
-    size_t extent_at;
-    uint32_t records_at;
-  };
-  std::vector<Open> open;
+  // The groups that are open at the current token, innermost last.
+  std::vector<OpenGroup> open;
   auto check_extent = [](const Token* p, const Token* limit) {
     if (p->is_group() && p->extent > static_cast<size_t>(limit - p - 1)) {
       internal_error("group extent runs past its parent");
@@ -227,12 +270,12 @@ std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs) {
   auto copy_of = [&](const Token* p) { return copy.empty() ? nullptr : copy[static_cast<size_t>(p - tokens.begin())]; };
   const Token* p = tokens.begin();
   for (;;) {
-    while (!open.empty() && open.back().end == p) {
-      patch_u32(out, open.back().extent_at, records - open.back().records_at);
+    while (!open.empty() && tokens.begin() + open.back().end == p) {
+      patch_u32(out, open.back().at, records - open.back().records);
       open.pop_back();
     }
     if (p == tokens.end()) break;
-    const Token* limit = open.empty() ? tokens.end() : open.back().end;
+    const Token* limit = open.empty() ? tokens.end() : tokens.begin() + open.back().end;
     ++records;
     if (const Token* first = copy_of(p)) {
       // The longest run of output trees that copies consecutive input trees.
@@ -283,7 +326,7 @@ std::vector<uint8_t> encode(TokenRange tokens, const InputIndex* inputs) {
         out.push_back(static_cast<uint8_t>(t.delim));
         put_u32(out, t.span.id);
         put_u32(out, t.span_close.id);
-        open.push_back({p + 1 + t.extent, out.size(), records});
+        open.push_back({static_cast<size_t>(p + 1 + t.extent - tokens.begin()), out.size(), records});
         put_u32(out, 0);  // extent, patched when the group ends
         break;
       default: internal_error("cannot encode a token of unknown kind");
@@ -308,21 +351,17 @@ TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
   std::vector<Token>& toks = ts.tokens_mut();
   // The open groups, innermost last: the record index where each ends and
   // the index of its token.
-  struct Open {
-    size_t end;
-    size_t token;
-  };
-  std::vector<Open> open;
+  std::vector<OpenGroup> open;
   auto close = [&] {
-    const size_t extent = toks.size() - open.back().token - 1;
+    const size_t extent = toks.size() - open.back().at - 1;
     if (extent > Token::kMaxExtent) r.corrupt("group too large");
-    toks[open.back().token].extent = static_cast<uint32_t>(extent);
+    toks[open.back().at].extent = static_cast<uint32_t>(extent);
     open.pop_back();
   };
   for (size_t index = 0; index < count; ++index) {
     while (!open.empty() && open.back().end == index) close();
     const size_t limit = open.empty() ? count : open.back().end;
-    Token t;
+    Token t{};
     const uint8_t kind = r.u8();
     const uint8_t sub = r.u8();
     t.span = Span{r.u32()};
@@ -356,7 +395,7 @@ TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
         t.span_close = Span{r.u32()};
         const uint32_t extent = r.u32();
         if (extent > limit - index - 1) r.corrupt("group extent runs past its parent");
-        open.push_back({index + 1 + extent, toks.size()});
+        open.push_back({index + 1 + extent, toks.size(), 0});
         break;
       }
       case kCopy: {
@@ -432,7 +471,7 @@ std::vector<uint8_t> expand(uint32_t macro, const uint8_t* args, size_t args_len
                             size_t input_len, bool* too_deep) {
   using vantrel::abi::decode;
   namespace entry = vantrel::entry_points;
-  if (macro > VANTREL_MACRO_DERIVE) vantrel::internal_error("unknown macro selector " + std::to_string(macro));
+  if (macro > VANTREL_MACRO_DERIVE) vantrel::internal_error("unknown macro selector " + std::to_string(size_t{macro}));
   const vantrel::TokenStream a = macro == VANTREL_MACRO_DERIVE ? vantrel::TokenStream() : decode(args, args_len);
   const vantrel::TokenStream in = decode(input, input_len);
   const vantrel::abi::InputIndex inputs{a.range(), in.range()};
