@@ -41,6 +41,10 @@ TEST(FlatEdits, AppliesEveryEditInOnePass) {
       {"{ x } y", {{"{", 0, "y", "()"}}, "() y"},
       {"{ { x } }", {{"x", 0, "", ""}}, "{ { } }"},
       {"a b", {{"b", 0, "=", "1"}, {"b", 0, "", "2"}, {"b", 0, "=", "3"}}, "a 1 3 2"},
+      // A replacement longer than those copied into the shared buffer.
+      {"a + b",
+       {{"a", 0, "+", "f(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19)"}, {"b", 0, "", "c"}},
+       "f(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19) + c"},
   };
   // Each replacement given as a stream of its own, appended to the shared
   // one (replace_with), or the two in turn.

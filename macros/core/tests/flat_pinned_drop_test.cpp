@@ -345,6 +345,8 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
       {"", drop_body("S", "let a = (1 + f(x)) * [g(2), h(self)][0]; { { x } { Self::f(y) } } f(g(m!(self)), a);"),
        false},
       {"", drop_body("S<'a>", "match x { A(b) => @[b + 1], Self::V { c } => @[c + self.d], _ => m!(e) }"), false},
+      // Macros that mention `self` or `Self` with nothing to rewrite in their arguments.
+      {"", drop_body("S", "self::m!(x); m!('Self); Self::m!(@[y]); m!(@['Self]);"), false},
   };
   bool refused = false, accepted = false;
   for (const Case& c : cases) {

@@ -18,8 +18,17 @@ const Token* last_tree_in(TokenRange r) {
 void Edits::replace(const Token* begin, const Token* end, TokenStream with) {
   if (end < begin) internal_error("an edit ends before it starts");
   close_pooled();
-  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), std::move(with), 0, 0, Edit::Group::Keep,
-                        Delimiter::None});
+  const auto order = static_cast<uint32_t>(edits_.size());
+  if (with.flat_size() <= kPooledUpTo) {
+    const auto from = static_cast<uint32_t>(pool_.flat_size());
+    pool_.append(with.range());
+    edits_.push_back(Edit{begin, end, order, from, static_cast<uint32_t>(pool_.flat_size()), kNoStream,
+                          Edit::Group::Keep, Delimiter::None});
+  } else {
+    edits_.push_back(
+        Edit{begin, end, order, 0, 0, static_cast<uint32_t>(streams_.size()), Edit::Group::Keep, Delimiter::None});
+    streams_.push_back(std::move(with));
+  }
   sorted_.clear();
 }
 
@@ -28,10 +37,18 @@ TokenStream& Edits::replace_with(const Token* begin, const Token* end) {
   close_pooled();
   const auto from = static_cast<uint32_t>(pool_.flat_size());
   open_ = edits_.size();
-  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), TokenStream(), from, kOpen, Edit::Group::Keep,
+  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), from, kOpen, kNoStream, Edit::Group::Keep,
                         Delimiter::None});
   sorted_.clear();
   return pool_;
+}
+
+void Edits::cancel_replace_with() {
+  if (open_ == SIZE_MAX || open_ + 1 != edits_.size()) internal_error("no replacement to take back");
+  pool_.tokens_mut().resize(edits_[open_].from);
+  edits_.pop_back();
+  open_ = SIZE_MAX;
+  sorted_.clear();
 }
 
 void Edits::close_pooled() {
@@ -41,7 +58,7 @@ void Edits::close_pooled() {
 }
 
 TokenRange Edits::replacement(const Edit& e) const {
-  if (e.from == e.to) return e.with.range();
+  if (e.stream != kNoStream) return streams_[e.stream].range();
   const Token* pool = pool_.tokens().data();
   return {pool + e.from, pool + (e.to == kOpen ? pool_.flat_size() : e.to)};
 }
@@ -54,7 +71,7 @@ void Edits::group_edit(const Token* group, Edit::Group op, Delimiter delim) {
   if (!group->is_group()) internal_error("a group edit on a token that is not a group");
   close_pooled();
   edits_.push_back(
-      Edit{group, TokenRange::next_tree(group), static_cast<uint32_t>(edits_.size()), TokenStream(), 0, 0, op, delim});
+      Edit{group, TokenRange::next_tree(group), static_cast<uint32_t>(edits_.size()), 0, 0, kNoStream, op, delim});
   sorted_.clear();
 }
 

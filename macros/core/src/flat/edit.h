@@ -5,7 +5,9 @@
 // keeping both delimiter spans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "token/token.h"
@@ -23,6 +25,8 @@ class Edits {
   // returned before it makes the next edit. Replacements made this way share
   // one buffer: no allocation of their own.
   TokenStream& replace_with(const Token* begin, const Token* end);
+  // Takes back the edit replace_with made last, when no other came after.
+  void cancel_replace_with();
   void insert(const Token* at, TokenStream with) { replace(at, at, std::move(with)); }
   void remove(const Token* begin, const Token* end) { replace(begin, end, TokenStream()); }
   // Emits the group at `group` with the delimiter `delim` (same spans), its
@@ -39,20 +43,26 @@ class Edits {
   void emit(TokenRange range, TokenStream& out) const;
 
  private:
+  // A plain value, so that the list of edits grows and goes by memcpy.
   struct Edit {
     const Token* begin;
     const Token* end;
     uint32_t order;
-    TokenStream with;
-    // A replacement in pool_ (from replace_with): [from, to), `to` being
-    // kOpen while it may still grow.
-    uint32_t from, to;
+    // The replacement: the tokens [from, to) of pool_, `to` being kOpen
+    // while it may still grow, or the whole of streams_[stream] when that
+    // is not kNoStream.
+    uint32_t from, to, stream;
     // A group emitted with the delimiter `delim`, or its contents alone
-    // (`with` is then empty).
+    // (with no replacement then).
     enum class Group : uint8_t { Keep, Redelimit, Unwrap } group;
     Delimiter delim;
   };
+  static_assert(std::is_trivially_copyable_v<Edit>);
   static constexpr uint32_t kOpen = UINT32_MAX;
+  static constexpr uint32_t kNoStream = UINT32_MAX;
+  // Replacements of more tokens than this are kept as the stream given,
+  // smaller ones copied into pool_.
+  static constexpr size_t kPooledUpTo = 32;
   void group_edit(const Token* group, Edit::Group op, Delimiter delim);
   // Ends the pooled replacement still open, if any, before another edit.
   void close_pooled();
@@ -62,6 +72,7 @@ class Edits {
 
   std::vector<Edit> edits_;
   TokenStream pool_;
+  std::vector<TokenStream> streams_;
   // The edit whose pooled replacement is open, or SIZE_MAX.
   size_t open_ = SIZE_MAX;
   mutable std::vector<const Edit*> sorted_;

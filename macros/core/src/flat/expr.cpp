@@ -18,7 +18,6 @@ namespace vantrel::flat {
 namespace exprs {
 namespace {
 
-using syntax::Lookahead;
 using syntax::Nest;
 
 enum class Prec : uint8_t {

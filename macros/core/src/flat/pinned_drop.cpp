@@ -376,8 +376,17 @@ struct Cleanups {
 Cleanups find_cleanups(const Tree& t, NodeId root) {
   Cleanups c;
   const TokenRange all = t.tokens(root);
-  bool any = false;
-  for (const Token& tok : all) any = any || tok.is_group(Delimiter::None);
+  // One pass over the tokens tells whether there is anything to look for:
+  // an invisible group, or a joint `|` before a `|`.
+  bool any = false, bars = false;
+  for (const Token* p = all.begin(); p < all.end(); ++p) {
+    if (p->kind == TokenKind::Group) {
+      any = any || p->delim == Delimiter::None;
+    } else if (p->kind == TokenKind::Punct && p->spacing == Spacing::Joint && p->text.id() == '|') {
+      bars = bars || (p + 1 < all.end() && p[1].is_punct('|'));
+    }
+  }
+  if (!any && !bars) return c;
   enum : uint8_t { kDrop, kGroup, kRaw };
   std::vector<uint8_t> keep(any ? all.flat_size() : 0, kDrop);
   auto raw = [&](TokenRange r) {

@@ -419,10 +419,11 @@ void ReplaceReceiver::visit_macro(NodeId mac) {
     mac_expr_ = rr::build_form(t_, t_.tokens(self_ty_), self_path_, true, false).tokens;
     if (self_has_lifetime_) mac_bare_ = rr::build_form(t_, t_.tokens(self_ty_), self_path_, true, true).tokens;
   }
-  TokenStream out;
-  out.reserve(contents.flat_size());
-  if (!rr::rewrite_tokens(contents, out, *mac_expr_, mac_bare_ ? &*mac_bare_ : nullptr)) return;
-  edits_.replace(contents.begin(), contents.end(), std::move(out));
+  TokenStream& out = edits_.replace_with(contents.begin(), contents.end());
+  if (!rr::rewrite_tokens(contents, out, *mac_expr_, mac_bare_ ? &*mac_bare_ : nullptr)) {
+    edits_.cancel_replace_with();
+    return;
+  }
   ++changes_;
 }
 

@@ -20,15 +20,13 @@ void each_tracked(T* begin, T* end, F&& f) {
       limit = ends.back();
       ends.pop_back();
     }
-    if (p->kind == TokenKind::Group) {
-      if (p->extent != 0) {
-        ends.push_back(limit);
-        limit = p + 1 + p->extent;
-      }
-      continue;
-    }
-    if (p->kind == TokenKind::Punct && p->spacing == Spacing::Joint && p->span.id != 0 && p->text.id() != '\'') {
-      f(*p, p + 1 == limit ? nullptr : p + 1);
+    const TokenKind kind = p->kind;
+    if (kind == TokenKind::Punct) {
+      if (p->spacing == Spacing::Joint && p->span.id != 0 && p->text.id() != '\'')
+        f(*p, p + 1 == limit ? nullptr : p + 1);
+    } else if (kind == TokenKind::Group && p->extent != 0) {
+      ends.push_back(limit);
+      limit = p + 1 + p->extent;
     }
   }
 }
