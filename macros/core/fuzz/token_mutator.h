@@ -154,7 +154,7 @@ inline void mutate_trees(std::vector<Token>& t, std::minstd_rand& rng) {
       }
       break;
     case 5: {
-      Token g;
+      Token g{};
       g.kind = TokenKind::Group;
       g.delim = static_cast<Delimiter>(rng() % 3);  // invisible groups do not survive printing
       g.extent = static_cast<uint32_t>(tree_end(t, i) - i);

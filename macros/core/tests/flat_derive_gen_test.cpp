@@ -88,6 +88,14 @@ void compare_replaced(Diffs& d, Prepared& p, const flat::DeriveContext& cx) {
     TokenStream out;
     cx.emit(f.node, out);
     d.tokens(what, syntax::to_token_stream(value), out);
+    // A field type read as the input's range where no edit is inside it
+    // prints as emit prints it.
+    for (const flat::FieldView& field : f.fields) {
+      TokenStream emitted;
+      TokenStream scratch;
+      cx.emit(field.ty, emitted);
+      d.tokens(what + " type", emitted, cx.printed(field.ty, scratch));
+    }
   };
   if (auto* s = get_if<syntax::ItemStruct>(&p.item.kind)) fields("fields", s->fields, in.fields);
   if (auto* e = get_if<syntax::ItemEnum>(&p.item.kind)) {

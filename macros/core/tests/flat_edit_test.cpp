@@ -42,21 +42,32 @@ TEST(FlatEdits, AppliesEveryEditInOnePass) {
       {"{ { x } }", {{"x", 0, "", ""}}, "{ { } }"},
       {"a b", {{"b", 0, "=", "1"}, {"b", 0, "", "2"}, {"b", 0, "=", "3"}}, "a 1 3 2"},
   };
-  for (const Case& c : cases) {
-    test::Lexed src = test::lex_ok(c.input);
-    Edits edits;
-    for (const auto& [from, n, to, with] : c.edits) {
-      const Token* b = find(src.tokens, from, n);
-      const std::string to_s = to;
-      const Token* e = to_s == "=" ? b : to_s.empty() ? b + 1 : find(src.tokens, to_s);
-      if (to_s.empty() && b->is_group()) e = TokenRange::next_tree(b);
-      edits.replace(b, e, test::tokens(with));
+  // Each replacement given as a stream of its own, appended to the shared
+  // one (replace_with), or the two in turn.
+  enum Mode { kOwn, kShared, kAlternate };
+  for (const Mode mode : {kOwn, kShared, kAlternate}) {
+    for (const Case& c : cases) {
+      test::Lexed src = test::lex_ok(c.input);
+      Edits edits;
+      size_t i = 0;
+      for (const auto& [from, n, to, with] : c.edits) {
+        const Token* b = find(src.tokens, from, n);
+        const std::string to_s = to;
+        const Token* e = to_s == "=" ? b : to_s.empty() ? b + 1 : find(src.tokens, to_s);
+        if (to_s.empty() && b->is_group()) e = TokenRange::next_tree(b);
+        if (mode == kOwn || (mode == kAlternate && i % 2 == 0)) {
+          edits.replace(b, e, test::tokens(with));
+        } else {
+          edits.replace_with(b, e).append(test::tokens(with));
+        }
+        ++i;
+      }
+      // Edits inside a group may be given before or after an edit outside.
+      TokenStream out;
+      edits.emit(src.range(), out);
+      EXPECT_TRUE(same_tokens(out.range(), test::tokens(c.want).range()))
+          << c.input << " (mode " << mode << "): got `" << out.to_string() << "`, want `" << c.want << "`";
     }
-    // Edits inside a group may be given before or after an edit outside.
-    TokenStream out;
-    edits.emit(src.range(), out);
-    EXPECT_TRUE(same_tokens(out.range(), test::tokens(c.want).range()))
-        << c.input << ": got `" << out.to_string() << "`, want `" << c.want << "`";
   }
 }
 

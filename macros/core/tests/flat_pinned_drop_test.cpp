@@ -341,6 +341,10 @@ TEST(FlatPinnedDrop, ExpandsAsTheValueTreeDoes) {
       {"", "impl PinnedDrop @[for E { fn drop(self: Pin<&mut Self>) { self; } }]", false},
       {"", "impl PinnedDrop @[for E {}]", true},
       {"", drop_body("S", std::string(200, '(') + "self" + std::string(200, ')') + ";"), false},
+      // Subtrees without `self` or `Self` beside, around and between ones with them.
+      {"", drop_body("S", "let a = (1 + f(x)) * [g(2), h(self)][0]; { { x } { Self::f(y) } } f(g(m!(self)), a);"),
+       false},
+      {"", drop_body("S<'a>", "match x { A(b) => @[b + 1], Self::V { c } => @[c + self.d], _ => m!(e) }"), false},
   };
   bool refused = false, accepted = false;
   for (const Case& c : cases) {

@@ -60,6 +60,58 @@ TEST(CopiedSpacing, JointOnlyWhereTheInputContinues) {
   EXPECT_EQ(grouped.tokens()[1].spacing, Spacing::Alone);
 }
 
+// A span the inputs hold twice, followed by different tokens: either one
+// after it keeps it joint, anything else does not.
+TEST(CopiedSpacing, SpanInTheInputsTwice) {
+  Input in;
+  TokenStream again;
+  again.push(in.at(kColonA)).push(in.at(kX));
+  const CopiedSpacing spacing{in.lexed.range(), again.range()};
+  const struct {
+    const Token* next;
+    Spacing want;
+  } cases[] = {{&in.at(kAmp), Spacing::Joint}, {&in.at(kX), Spacing::Joint}, {&in.at(kUnit), Spacing::Alone}};
+  for (const auto& c : cases) {
+    TokenStream out;
+    out.push(in.at(kColonA));
+    if (c.next->is_group()) {
+      out.append(TokenRange(c.next, TokenRange::next_tree(c.next)));
+    } else {
+      out.push(*c.next);
+    }
+    spacing.apply(out);
+    EXPECT_EQ(out.tokens()[0].spacing, c.want) << out.to_string();
+  }
+}
+
+// Many joint tokens (the table of them fills and probes): copied whole,
+// each keeps its spacing; each before a generated token loses it.
+TEST(CopiedSpacing, ManyJointTokens) {
+  std::string src;
+  for (int i = 0; i < 3000; ++i) src += "a" + std::to_string(i) + "::b+=c ";
+  test::Lexed in = test::lex_ok(src);
+  const CopiedSpacing spacing{in.range()};
+  TokenStream whole;
+  whole.append(in.range());
+  spacing.apply(whole);
+  TokenStream cut;
+  size_t joint = 0;
+  for (const Token& t : in.tokens.tokens()) {
+    cut.push(t);
+    if (t.is_punct() && t.spacing == Spacing::Joint) {
+      ++joint;
+      cut.ident("g");
+    }
+  }
+  spacing.apply(cut);
+  ASSERT_EQ(joint, 6000u);
+  size_t whole_joint = 0, cut_joint = 0;
+  for (const Token& t : whole.tokens()) whole_joint += t.is_punct() && t.spacing == Spacing::Joint;
+  for (const Token& t : cut.tokens()) cut_joint += t.is_punct() && t.spacing == Spacing::Joint;
+  EXPECT_EQ(whole_joint, joint);
+  EXPECT_EQ(cut_joint, 0u);
+}
+
 // The fields of the examples: written without a space after the
 // colon, and a joint `>` before `,`. The derive's output never fuses them
 // with generated punctuation.

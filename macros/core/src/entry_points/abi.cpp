@@ -366,7 +366,7 @@ TokenStream decode(const uint8_t* data, size_t len, const InputIndex* inputs) {
   for (size_t index = 0; index < count; ++index) {
     while (!open.empty() && open.back().end == index) close();
     const size_t limit = open.empty() ? count : open.back().end;
-    Token t;
+    Token t{};
     const uint8_t kind = r.u8();
     const uint8_t sub = r.u8();
     t.span = Span{r.u32()};

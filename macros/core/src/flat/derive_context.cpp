@@ -1,12 +1,14 @@
 #include "flat/derive_context.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "flat/replace_receiver.h"
 #include "quote/quote.h"
 #include "syntax/common.h"
-#include "utils/respan.h"
 #include "utils/tokens.h"
 #include "vantrel/lints.h"
 
@@ -16,27 +18,50 @@ namespace vantrel::flat {
 // file in one translation unit.
 namespace derive_cx {
 
+// Gives the trees of `out` from `first` on `span`, as utils::respan_tokens
+// does, in place.
+void respan_from(TokenStream& out, size_t first, Span span) {
+  std::vector<Token>& toks = out.tokens_mut();
+  for (size_t i = first; i < toks.size(); i += 1 + (toks[i].is_group() ? toks[i].extent : 0)) {
+    toks[i].span = span;
+    toks[i].span_close = span;
+  }
+}
+
 // What a `Self` becomes: the item's type `Ident<Args>` in its forms.
 struct SelfForms {
   const Token* ident;
   const TokenStream* args;  // `<'a, T>`, or nothing
   bool has_lifetime;        // among the arguments
+  // Where each replacement starts.
+  std::vector<const Token*>* edited;
+
+  void replace(Edits& edits, const Token* begin, const Token* end, TokenStream with) const {
+    edited->push_back(begin);
+    edits.replace(begin, end, std::move(with));
+  }
 
   // `Ident<Args>`, every token at `span`.
   void ty(Span span, TokenStream& out) const {
     Token name = *ident;
     name.span = span;
+    out.reserve(out.flat_size() + 3 + args->flat_size());
     out.push(name);
-    out.append(utils::respan_tokens(*args, span));
+    const size_t first = out.flat_size();
+    out.append(*args);
+    respan_from(out, first, span);
   }
   // `Ident::<Args>`: the turbofish added to the type at `span`.
   void expr(Span span, TokenStream& out) const {
     Token name = *ident;
     name.span = span;
+    out.reserve(out.flat_size() + 3 + args->flat_size());
     out.push(name);
     if (args->empty()) return;
     syntax::print_punct(out, "::", syntax::Punct{});
-    out.append(utils::respan_tokens(*args, span));
+    const size_t first = out.flat_size();
+    out.append(*args);
+    respan_from(out, first, span);
   }
   // `<Ident<Args>>`, the qualified self of `Self::A`.
   void qself(Span span, TokenStream& out) const {
@@ -90,7 +115,7 @@ void replace_self_path(const Tree& t, NodeId id, bool is_type, const SelfForms& 
   } else {
     forms.expr(self->span, with);
   }
-  edits.replace(self, end, std::move(with));
+  forms.replace(edits, self, end, std::move(with));
 }
 
 // The path of a struct or tuple struct expression or pattern: `Self`
@@ -110,7 +135,7 @@ void replace_self_struct_path(const Tree& t, NodeId id, bool to_struct, const Se
   TokenStream with;
   if (segments == 1) {
     forms.expr(self->span, with);
-    edits.replace(self, end, std::move(with));
+    forms.replace(edits, self, end, std::move(with));
     return;
   }
   const bool variant = to_struct && segments == 2 && t.tokens(t.last_child(path)).flat_size() == 1;
@@ -123,7 +148,7 @@ void replace_self_struct_path(const Tree& t, NodeId id, bool to_struct, const Se
   }
   // The `::` after `Self` gives way to a new one.
   syntax::print_punct(with, "::", syntax::Punct{});
-  edits.replace(self, end + 2, std::move(with));
+  forms.replace(edits, self, end + 2, std::move(with));
 }
 
 // Token-level replacement inside macro arguments: `self` becomes `__self`,
@@ -169,14 +194,13 @@ bool rewrite_tokens(TokenRange in, TokenStream& out, const SelfForms& forms) {
       p += 4;
       continue;
     }
-    TokenStream expr;
-    Token name = *forms.ident;
-    expr.push(name);
+    const size_t first = out.flat_size();
+    out.push(*forms.ident);
     if (!forms.args->empty()) {
-      syntax::print_punct(expr, "::", syntax::Punct{});
-      expr.append(*forms.args);
+      syntax::print_punct(out, "::", syntax::Punct{});
+      out.append(*forms.args);
     }
-    out.append(utils::respan_tokens(std::move(expr), s));
+    respan_from(out, first, s);
     ++p;
   }
   return modified;
@@ -195,7 +219,7 @@ void replace_in_macro(const Tree& t, NodeId mac, const SelfForms& forms, Edits& 
   const size_t g = out.open_group(group->delim, group->span, group->span_close);
   if (!rewrite_tokens(contents, out, forms)) return;
   out.close_group(g);
-  edits.replace(group, TokenRange::next_tree(group), std::move(out));
+  forms.replace(edits, group, TokenRange::next_tree(group), std::move(out));
 }
 
 void replace_in(const Tree& t, NodeId root, const SelfForms& forms, Edits& edits);
@@ -213,7 +237,7 @@ void replace_in_group(const Tree& t, NodeId id, const SelfForms& forms, Edits& e
   const size_t g = out.open_group(Delimiter::Parenthesis, group->span, group->span_close);
   local.emit(TokenRange::group_contents(group), out);
   out.close_group(g);
-  edits.replace(group, TokenRange::next_tree(group), std::move(out));
+  forms.replace(edits, group, TokenRange::next_tree(group), std::move(out));
 }
 
 // Every replacement in the subtree of `root`, nested items and
@@ -241,7 +265,7 @@ void replace_in(const Tree& t, NodeId root, const SelfForms& forms, Edits& edits
       if (r.flat_size() == 1 && ident.is_ident() && utils::prepend_underscore_to_self(ident)) {
         TokenStream with;
         with.push(ident);
-        edits.replace(r.begin(), r.end(), std::move(with));
+        forms.replace(edits, r.begin(), r.end(), std::move(with));
       }
     }
   }
@@ -252,7 +276,7 @@ void replace_self(DeriveContext& cx, const TokenStream& ty_generics) {
   const Tree& t = in.tree;
   // Lifetimes come first: a lifetime argument is `'` at the start.
   const bool has_lifetime = ty_generics.flat_size() > 1 && ty_generics.range().begin()[1].is_punct('\'');
-  const SelfForms forms{in.ident, &ty_generics, has_lifetime};
+  const SelfForms forms{in.ident, &ty_generics, has_lifetime, &cx.edited};
   if (in.generics != Tree::kNone) replace_in(t, in.generics, forms, cx.edits);
   if (in.where_clause != Tree::kNone) replace_in(t, in.where_clause, forms, cx.edits);
   if (in.fields.node != Tree::kNone) replace_in(t, in.fields.node, forms, cx.edits);
@@ -273,10 +297,15 @@ Status check_names(const args::Args& args, const Token& ident) {
 }  // namespace derive_cx
 
 Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
+  DeriveContext cx;
+  VT_CHECK(make_context(in, input, cx));
+  return cx;
+}
+
+Status make_context(const DeriveInput& in, TokenRange input, DeriveContext& cx) {
   if (in.kind != InputKind::Struct && in.kind != InputKind::Enum) {
     return Error::spanned(input, "#[vantrel] attribute may only be used on structs or enums");
   }
-  DeriveContext cx;
   cx.in = &in;
   const Tree& t = in.tree;
   const Token& ident = *in.ident;
@@ -287,6 +316,7 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   cx.lifetime = "'pin";
   determine_lifetime_name(cx.lifetime, t, in.generics, in.where_clause);
   utils::determine_lifetime_name(cx.lifetime, input);
+  syntax::to_tokens(syntax::make_lifetime(cx.lifetime), cx.lifetime_printed);
 
   cx.own_name = args.project_replace.ident() ? *args.project_replace.ident()
                                              : format_ident(ident.span, "__", ident, "ProjectionOwned");
@@ -300,29 +330,59 @@ Result<DeriveContext> make_context(const DeriveInput& in, TokenRange input) {
   cx.unpin_mode = args.unpin_mode;
   cx.project_replace = std::move(args.project_replace);
   const Edits* edits = cx.edits.empty() ? nullptr : &cx.edits;
-  cx.item_printed = item_generics(t, in.generics, in.where_clause, edits);
-  cx.proj_printed = proj_generics(t, in.generics, in.where_clause, cx.lifetime, ident, edits);
-  return cx;
+  item_generics(t, in.generics, in.where_clause, edits, cx.item_printed);
+  proj_generics(t, in.generics, in.where_clause, cx.lifetime, ident, edits, cx.proj_printed);
+  return {};
 }
 
-TokenStream DeriveContext::lifetime_tokens() const {
-  TokenStream out;
-  syntax::to_tokens(syntax::make_lifetime(lifetime), out);
-  return out;
-}
-
-std::array<TokenStream, 3> proj_allowed_lints(const DeriveContext& cx) {
-  const TokenStream global = derive::global_allowed_lints();
-  const TokenStream none;
-  auto global_if = [&](bool named) -> const TokenStream& { return named ? global : none; };
-  std::array<TokenStream, 3> out;
-  out[0] = quote<"#global #[allow(dead_code)] #[allow(clippy::mut_mut)]">(global_if(cx.project_named));
-  out[1] = quote<"#global #[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(global_if(cx.project_ref_named));
-  out[2] = quote<"#global #[allow(dead_code)]">(global_if(cx.project_replace.kind() == args::ProjReplace::Named));
-  if (cx.is_enum) {
-    quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out[2]);
+bool DeriveContext::edited_in(TokenRange range) const {
+  for (const Token* at : edited) {
+    if (at >= range.begin() && at < range.end()) return true;
   }
-  return out;
+  return false;
+}
+
+TokenRange DeriveContext::printed(NodeId id, TokenStream& scratch) const {
+  const TokenRange r = tree().tokens(id);
+  if (!edited_in(r)) return r;
+  edits.emit(r, scratch);
+  return scratch.range();
+}
+
+Token numbered_ident(Numbered kind, size_t i) {
+  static constexpr const char* kPrefix[] = {"_", "__field", "__lifetime"};
+  const auto k = static_cast<size_t>(kind);
+  // The first few of each kind are made once: building a name costs a
+  // string and a lookup in the interner.
+  constexpr size_t kMade = 16;
+  static const std::array<std::array<Token, kMade>, 3> made = [] {
+    std::array<std::array<Token, kMade>, 3> out;
+    for (size_t p = 0; p < out.size(); ++p) {
+      for (size_t n = 0; n < kMade; ++n) out[p][n] = format_ident(Span::call_site(), kPrefix[p], n);
+    }
+    return out;
+  }();
+  return i < kMade ? made[k][i] : format_ident(Span::call_site(), kPrefix[k], i);
+}
+
+void proj_allowed_lints(const DeriveContext& cx, Projection which, TokenStream& out) {
+  switch (which) {
+    case Projection::Mut:
+      if (cx.project_named) derive::global_allowed_lints(out);
+      quote_into<"#[allow(dead_code)] #[allow(clippy::mut_mut)]">(out);
+      return;
+    case Projection::Ref:
+      if (cx.project_ref_named) derive::global_allowed_lints(out);
+      quote_into<"#[allow(dead_code)] #[allow(clippy::ref_option_ref)]">(out);
+      return;
+    case Projection::Owned:
+      if (cx.project_replace.kind() == args::ProjReplace::Named) derive::global_allowed_lints(out);
+      quote_into<"#[allow(dead_code)]">(out);
+      if (cx.is_enum) {
+        quote_into<"#[allow(variant_size_differences)] #[allow(clippy::large_enum_variant)]">(out);
+      }
+      return;
+  }
 }
 
 }  // namespace vantrel::flat

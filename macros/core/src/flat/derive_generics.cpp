@@ -1,5 +1,7 @@
 #include "flat/derive_generics.h"
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "syntax/common.h"
@@ -20,14 +22,20 @@ struct Param {
   bool is_lifetime() const { return kind == Kind::LifetimeParam; }
 };
 
+// The children are walked last first, into a list made once and turned
+// round.
 std::vector<Param> params_of(const Tree& t, NodeId generics) {
   std::vector<Param> out;
   if (generics == Tree::kNone) return out;
+  size_t n = 0;
+  for (NodeId c = t.last_child(generics); c != Tree::kNone; c = t.prev_sibling(generics, c)) ++n;
+  out.reserve(n);
   const Token* gt = t.tokens(generics).end() - 1;
-  for (NodeId c : t.children(generics)) {
+  for (NodeId c = t.last_child(generics); c != Tree::kNone; c = t.prev_sibling(generics, c)) {
     const Token* after = t.tokens(c).end();
     out.push_back(Param{t[c].kind, c, after < gt && after->is_punct(',') ? after : nullptr});
   }
+  for (size_t i = 0, j = out.size(); i + 1 < j; ++i, --j) std::swap(out[i], out[j - 1]);
   return out;
 }
 
@@ -192,6 +200,11 @@ void lengthen_past_declared(const Tree& t, NodeId root, std::string& lifetime_na
 
 GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits) {
   GenericsTokens out;
+  item_generics(t, generics, where_clause, edits, out);
+  return out;
+}
+
+void item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits, GenericsTokens& out) {
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   if (!params.empty()) {
     const TokenRange r = t.tokens(generics);
@@ -206,7 +219,6 @@ GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause
     const TokenRange w = t.tokens(where_clause);
     generics_print::copy(out.where_clause, w.begin(), w.end(), edits);
   }
-  return out;
 }
 
 TokenStream item_ty_generics(const Tree& t, NodeId generics) {
@@ -224,6 +236,12 @@ TokenStream item_ty_generics(const Tree& t, NodeId generics) {
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
                              const Token& ident, const Edits* edits) {
   GenericsTokens out;
+  proj_generics(t, generics, where_clause, lifetime, ident, edits, out);
+  return out;
+}
+
+void proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime, const Token& ident,
+                   const Edits* edits, GenericsTokens& out) {
   const std::vector<generics_print::Param> params = generics_print::params_of(t, generics);
   const Token* lt = nullptr;
   const Token* gt = nullptr;
@@ -266,7 +284,6 @@ GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause
     syntax::print_keyword(w, "where", Span{});
   }
   generics_print::outlives_predicate(t, params, lifetime, ident, w);
-  return out;
 }
 
 void determine_lifetime_name(std::string& lifetime_name, const Tree& t, NodeId generics, NodeId where_clause) {

@@ -28,6 +28,8 @@ struct GenericsTokens {
 // not written). An empty `<>` and a bare `where` print nothing. The user's
 // tokens are copied with `edits` applied, when given.
 GenericsTokens item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits = nullptr);
+// The same, into `out`, whose streams are empty.
+void item_generics(const Tree& t, NodeId generics, NodeId where_clause, const Edits* edits, GenericsTokens& out);
 
 // The type generics alone of item_generics, which no edit changes.
 TokenStream item_ty_generics(const Tree& t, NodeId generics);
@@ -38,6 +40,9 @@ TokenStream item_ty_generics(const Tree& t, NodeId generics);
 // of its types and constants.
 GenericsTokens proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime,
                              const Token& ident, const Edits* edits = nullptr);
+// The same, into `out`, whose streams are empty.
+void proj_generics(const Tree& t, NodeId generics, NodeId where_clause, std::string_view lifetime, const Token& ident,
+                   const Edits* edits, GenericsTokens& out);
 
 // Lengthens `lifetime_name` with underscores until no lifetime declared in
 // the generics or the where clause (`for<...>` binders included) starts

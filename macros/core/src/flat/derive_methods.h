@@ -7,9 +7,20 @@
 
 namespace vantrel::flat {
 
-// The bodies are the statements inside each method's `unsafe` block; one a
-// method does not need is dropped.
-TokenStream make_proj_impl(const DeriveContext& cx, TokenStream project_body, TokenStream project_ref_body,
-                           TokenStream project_replace_body);
+// The statements inside each method's `unsafe` block, written where they
+// go.
+class ProjBodies {
+ public:
+  virtual void project(TokenStream& out) const = 0;
+  virtual void project_ref(TokenStream& out) const = 0;
+  virtual void project_replace(TokenStream& out) const = 0;
+
+ protected:
+  ~ProjBodies() = default;
+};
+
+// Appends the impl block to `out`; a method the context does not have is
+// left out, and its body is not written.
+void make_proj_impl(const DeriveContext& cx, const ProjBodies& bodies, TokenStream& out);
 
 }  // namespace vantrel::flat

@@ -1,6 +1,5 @@
 #include "flat/derive_struct.h"
 
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -26,55 +25,61 @@ TokenRange vis_of(const Tree& t, NodeId vis) { return vis != Tree::kNone ? t.tok
 // The fragments of every field, in order, each inside the field list's
 // group, which `open` starts and `close` ends.
 struct Fragments {
-  TokenStream pattern, initializers, mut_fields, ref_fields, owned_fields, owned_initializers;
+  TokenStream pattern, initializers, owned_initializers;
   std::vector<Token> pinned_bindings;
-  TokenStream ty;  // the field type being visited, reused from field to field
+  std::vector<FieldParts> fields;
+  std::vector<TokenStream> edited_types;
 
-  // Room for `fields` fields whose tokens number `written`: a binding per
-  // field in the pattern, a path call at most in the initializers, a
-  // wrapper type around each written field.
-  void open(Delimiter delimiter, size_t fields, size_t written) {
+  // Room for `fields` fields: a binding per field in the pattern, a path
+  // call at most in the initializers. Only the fragments of the methods
+  // `cx` has are built.
+  void open(const DeriveContext& cx, Delimiter delimiter, size_t count) {
     constexpr size_t kPerInitializer = 12;
-    constexpr size_t kPerField = 16;
-    pattern.reserve(1 + 2 * fields);
-    initializers.reserve(1 + kPerInitializer * fields);
-    owned_initializers.reserve(1 + kPerInitializer * fields);
-    for (TokenStream* s : {&mut_fields, &ref_fields, &owned_fields}) s->reserve(1 + kPerField * fields + written);
-    for (TokenStream* s : all()) s->open_group(delimiter);
+    initializers_used = cx.has_project() || cx.has_project_ref();
+    owned_used = cx.has_project_replace();
+    fields.reserve(count);
+    edited_types.resize(count);
+    pattern.reserve(1 + 2 * count);
+    pattern.open_group(delimiter);
+    if (initializers_used) {
+      initializers.reserve(1 + kPerInitializer * count);
+      initializers.open_group(delimiter);
+    }
+    if (owned_used) {
+      owned_initializers.reserve(1 + kPerInitializer * count);
+      owned_initializers.open_group(delimiter);
+    }
   }
   void close() {
-    for (TokenStream* s : all()) s->close_group(0);
+    pattern.close_group(0);
+    if (initializers_used) initializers.close_group(0);
+    if (owned_used) owned_initializers.close_group(0);
   }
-  std::array<TokenStream*, 6> all() {
-    return {&pattern, &initializers, &mut_fields, &ref_fields, &owned_fields, &owned_initializers};
-  }
+  bool initializers_used = false;
+  bool owned_used = false;
 };
 
-Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const TokenStream& lifetime, Fragments& f) {
+Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, Fragments& f) {
   const Tree& t = cx.tree();
-  const Token binding = field.ident ? *field.ident : format_ident(Span::call_site(), "_", i);
+  const Token binding = field.ident ? *field.ident : numbered_ident(Numbered::Binding, i);
   quote_into<"#binding,">(f.pattern, binding);
 
   VT_TRY(pin, position_exact(t, field.attrs, "pin"));
   const TokenRange name = name_and_colon(field);
-  const TokenRange vis = vis_of(t, field.vis);
-  TokenStream& ty = f.ty;
-  ty.clear();
-  cx.emit(field.ty, ty);
+  f.fields.push_back(FieldParts{vis_of(t, field.vis), name, cx.printed(field.ty, f.edited_types[i]), pin.has_value()});
   if (pin) {
-    quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(f.mut_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime (#ty)>,">(f.ref_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name ::vantrel::__private::PhantomData<#ty>,">(f.owned_fields, vis, name, ty);
-    quote_into<"#name _vantrel::__private::Pin::new_unchecked(#binding),">(f.initializers, name, binding);
-    quote_into<"#name _vantrel::__private::PhantomData,">(f.owned_initializers, name);
+    if (f.initializers_used) {
+      quote_into<"#name _vantrel::__private::Pin::new_unchecked(#binding),">(f.initializers, name, binding);
+    }
+    if (f.owned_used) {
+      quote_into<"#name _vantrel::__private::PhantomData,">(f.owned_initializers, name);
+      f.pinned_bindings.push_back(binding);
+    }
     cx.pinned_field_types.push_back(field.ty);
-    f.pinned_bindings.push_back(binding);
   } else {
-    quote_into<"#vis #name &#lifetime mut (#ty),">(f.mut_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name &#lifetime (#ty),">(f.ref_fields, vis, name, lifetime, ty);
-    quote_into<"#vis #name #ty,">(f.owned_fields, vis, name, ty);
-    quote_into<"#binding,">(f.initializers, binding);
-    quote_into<"#name _vantrel::__private::ptr::read(#binding),">(f.owned_initializers, name, binding);
+    if (f.initializers_used) quote_into<"#binding,">(f.initializers, binding);
+    if (f.owned_used)
+      quote_into<"#name _vantrel::__private::ptr::read(#binding),">(f.owned_initializers, name, binding);
   }
   return {};
 }
@@ -83,26 +88,50 @@ Status visit_field(DeriveContext& cx, const FieldView& field, size_t i, const To
 void declare(const DeriveContext& cx, const ProjectedFields& f, bool named, GenerateTokens& generate) {
   const TokenStream& item_where = cx.item_printed.where_clause;
   const TokenStream& proj_where = cx.proj_printed.where_clause;
-  const auto [mut_attrs, ref_attrs, own_attrs] = proj_allowed_lints(cx);
   const TokenStream& vis = cx.proj_vis;
   const TokenStream& proj_generics = cx.proj_printed.params;
-  // `#attrs #vis struct #name #generics`, then the where clause and the
-  // fields in the order of the struct's kind.
-  auto one = [&](TokenStream& out, const TokenStream& attrs, const Token& name, const TokenStream& generics,
-                 const TokenStream& where, const TokenStream& fields) {
+  // The attributes, `#vis struct #name #generics`, then the where clause
+  // and the fields in the order of the struct's kind.
+  auto one = [&](TokenStream& out, Projection which, const Token& name, const TokenStream& generics,
+                 const TokenStream& where) {
+    proj_allowed_lints(cx, which, out);
     if (named) {
-      quote_into<"#attrs #vis struct #name #generics #where #fields">(out, attrs, vis, name, generics, where, fields);
+      quote_into<"#vis struct #name #generics #where">(out, vis, name, generics, where);
+      f.write_types(cx, which, out);
     } else {
-      quote_into<"#attrs #vis struct #name #generics #fields #where;">(out, attrs, vis, name, generics, fields, where);
+      quote_into<"#vis struct #name #generics">(out, vis, name, generics);
+      f.write_types(cx, which, out);
+      quote_into<"#where;">(out, where);
     }
   };
-  one(generate.stream(cx.project_named), mut_attrs, cx.mut_name, proj_generics, proj_where, f.mut_fields);
-  one(generate.stream(cx.project_ref_named), ref_attrs, cx.ref_name, proj_generics, proj_where, f.ref_fields);
+  one(generate.stream(cx.project_named), Projection::Mut, cx.mut_name, proj_generics, proj_where);
+  one(generate.stream(cx.project_ref_named), Projection::Ref, cx.ref_name, proj_generics, proj_where);
   if (cx.project_replace.span()) {
-    one(generate.stream(cx.project_replace.ident() != nullptr), own_attrs, cx.own_name, cx.item_printed.params,
-        item_where, f.owned_fields);
+    one(generate.stream(cx.project_replace.ident() != nullptr), Projection::Owned, cx.own_name, cx.item_printed.params,
+        item_where);
   }
 }
+
+// The methods' statements: bind every field, build the projection.
+class Bodies final : public ProjBodies {
+ public:
+  Bodies(const DeriveContext& cx, const ProjectedFields& f) : cx_(cx), f_(f) {}
+  void project(TokenStream& out) const override {
+    quote_into<"let Self #pattern = self.get_unchecked_mut(); #name #initializers">(out, f_.pattern, cx_.mut_name,
+                                                                                    f_.initializers);
+  }
+  void project_ref(TokenStream& out) const override {
+    quote_into<"let Self #pattern = self.get_ref(); #name #initializers">(out, f_.pattern, cx_.ref_name,
+                                                                          f_.initializers);
+  }
+  void project_replace(TokenStream& out) const override {
+    quote_into<"let Self #pattern = &mut *__self_ptr; #owned_result">(out, f_.pattern, f_.owned_result);
+  }
+
+ private:
+  const DeriveContext& cx_;
+  const ProjectedFields& f_;
+};
 
 }  // namespace derive_struct
 
@@ -117,23 +146,57 @@ Status validate_struct(const DeriveContext& cx) {
   return Error::at(cx.in->ident->span, message);
 }
 
+void ProjectedFields::write_types(const DeriveContext& cx, Projection which, TokenStream& out) const {
+  if (!delimiter) return;
+  const TokenStream& lifetime = cx.lifetime_tokens();
+  const size_t g = out.open_group(*delimiter);
+  for (const FieldParts& p : fields) {
+    const TokenRange vis = p.vis;
+    const TokenRange name = p.name;
+    const TokenRange ty = p.ty;
+    switch (which) {
+      case Projection::Mut:
+        if (p.pinned) {
+          quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime mut (#ty)>,">(out, vis, name, lifetime, ty);
+        } else {
+          quote_into<"#vis #name &#lifetime mut (#ty),">(out, vis, name, lifetime, ty);
+        }
+        break;
+      case Projection::Ref:
+        if (p.pinned) {
+          quote_into<"#vis #name ::vantrel::__private::Pin<&#lifetime (#ty)>,">(out, vis, name, lifetime, ty);
+        } else {
+          quote_into<"#vis #name &#lifetime (#ty),">(out, vis, name, lifetime, ty);
+        }
+        break;
+      case Projection::Owned:
+        if (p.pinned) {
+          quote_into<"#vis #name ::vantrel::__private::PhantomData<#ty>,">(out, vis, name, ty);
+        } else {
+          quote_into<"#vis #name #ty,">(out, vis, name, ty);
+        }
+        break;
+    }
+  }
+  out.close_group(g);
+}
+
 Result<ProjectedFields> visit_fields(DeriveContext& cx, const Token* variant, const FieldsView& fields,
                                      Delimiter delimiter) {
   derive_struct::Fragments f;
-  f.pinned_bindings.reserve(fields.fields.size());
-  f.open(delimiter, fields.fields.size(), fields.is_unit() ? 0 : cx.tree().tokens(fields.node).flat_size());
-  const TokenStream lifetime = cx.lifetime_tokens();
+  if (cx.has_project_replace()) f.pinned_bindings.reserve(fields.fields.size());
+  f.open(cx, delimiter, fields.fields.size());
   for (size_t i = 0; i < fields.fields.size(); ++i) {
-    VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, lifetime, f));
+    VT_CHECK(derive_struct::visit_field(cx, fields.fields[i], i, f));
   }
   f.close();
   ProjectedFields out;
   out.pattern = std::move(f.pattern);
   out.initializers = std::move(f.initializers);
-  out.mut_fields = std::move(f.mut_fields);
-  out.ref_fields = std::move(f.ref_fields);
-  out.owned_fields = std::move(f.owned_fields);
-  out.owned_result = proj_own_body(cx, variant, &f.owned_initializers, f.pinned_bindings);
+  out.fields = std::move(f.fields);
+  out.edited_types = std::move(f.edited_types);
+  out.delimiter = delimiter;
+  if (cx.has_project_replace()) out.owned_result = proj_own_body(cx, variant, &f.owned_initializers, f.pinned_bindings);
   return out;
 }
 
@@ -145,14 +208,7 @@ Status parse_struct(DeriveContext& cx, GenerateTokens& generate) {
   const ProjectedFields& f = proj_fields;
   derive_struct::declare(cx, f, named, generate);
 
-  TokenStream project_body = quote<"let Self #pattern = self.get_unchecked_mut(); #name #initializers">(
-      f.pattern, cx.mut_name, f.initializers);
-  TokenStream project_ref_body =
-      quote<"let Self #pattern = self.get_ref(); #name #initializers">(f.pattern, cx.ref_name, f.initializers);
-  TokenStream project_replace_body =
-      quote<"let Self #pattern = &mut *__self_ptr; #owned_result">(f.pattern, f.owned_result);
-  generate.extend(
-      false, make_proj_impl(cx, std::move(project_body), std::move(project_ref_body), std::move(project_replace_body)));
+  make_proj_impl(cx, derive_struct::Bodies(cx, f), generate.inner);
   generate.extend(false, std::move(packed_guard));
   return {};
 }

@@ -3,21 +3,38 @@
 // value-tree code gives.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "flat/derive_context.h"
 #include "token/error.h"
 #include "token/token.h"
 
 namespace vantrel::flat {
 
+// A field as the projection types print it.
+struct FieldParts {
+  TokenRange vis;
+  TokenRange name;  // `name:`, nothing in a tuple
+  TokenRange ty;    // with the `Self` replacement
+  bool pinned;
+};
+
 // The projection fragments of one field list (a struct's, or a variant's).
-// Default-constructed: six empty streams (not even empty groups).
+// Default-constructed: empty streams (not even empty groups) and no fields.
 struct ProjectedFields {
   TokenStream pattern;       // `{ a, b, }` / `( _0, _1, )`
   TokenStream initializers;  // `{ a: Pin::new_unchecked(a), b, }`
   TokenStream owned_result;  // the statements of project_replace
-  TokenStream mut_fields;    // fields of the mutable projection type
-  TokenStream ref_fields;    // fields of the shared projection type
-  TokenStream owned_fields;  // fields of the owned projection type
+  // The fields of the projection types, which write_types prints; no
+  // delimiter for a unit variant.
+  std::vector<FieldParts> fields;
+  std::vector<TokenStream> edited_types;  // the types with an edit inside, by field
+  std::optional<Delimiter> delimiter;
+
+  // Appends the field list of the projection type `which`: `{ ... }` or
+  // `( ... )`, nothing for a unit variant.
+  void write_types(const DeriveContext& cx, Projection which, TokenStream& out) const;
 };
 
 // Checks, declares the projection structs and adds the methods and the

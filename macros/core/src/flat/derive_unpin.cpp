@@ -34,22 +34,31 @@ TokenRange item_vis(const DeriveContext& cx) {
   return cx.in->vis != Tree::kNone ? cx.tree().tokens(cx.in->vis) : TokenRange();
 }
 
-// The item's type parameters' names and lifetimes, in declared order.
+// The item's type parameters' names and lifetimes, in declared order. The
+// children are walked last first (no list of them is made) and the lists
+// turned round.
 void generic_names(const DeriveContext& cx, std::vector<Token>& types, std::vector<TokenRange>& lifetimes) {
   const Tree& t = cx.tree();
-  if (cx.in->generics == Tree::kNone) return;
-  for (NodeId c : t.children(cx.in->generics)) {
+  const NodeId generics = cx.in->generics;
+  if (generics == Tree::kNone) return;
+  for (NodeId c = t.last_child(generics); c != Tree::kNone; c = t.prev_sibling(generics, c)) {
     if (t[c].kind == Kind::LifetimeParam) {
       lifetimes.push_back(t.tokens(t.child(c, Kind::Lifetime)));
     } else if (t[c].kind == Kind::TypeParam) {
+      // The name follows the outer attributes, the first children.
       const Token* at = t.tokens(c).begin();
-      for (NodeId a : t.children(c)) {
-        if (t[a].kind != Kind::Attribute) break;
-        at = t.tokens(a).end();
+      for (NodeId a = t.last_child(c); a != Tree::kNone; a = t.prev_sibling(c, a)) {
+        if (t[a].kind != Kind::Attribute) {
+          at = t.tokens(c).begin();
+        } else if (at == t.tokens(c).begin()) {
+          at = t.tokens(a).end();
+        }
       }
       types.push_back(*at);
     }
   }
+  for (size_t i = 0, j = types.size(); i + 1 < j; ++i, --j) std::swap(types[i], types[j - 1]);
+  for (size_t i = 0, j = lifetimes.size(); i + 1 < j; ++i, --j) std::swap(lifetimes[i], lifetimes[j - 1]);
 }
 
 // A struct that holds every pinned field by value and uses every generic
@@ -63,15 +72,19 @@ void auto_unpin(const DeriveContext& cx, TokenStream& out) {
   std::vector<Token> type_params;
   std::vector<TokenRange> lifetimes;
   generic_names(cx, type_params, lifetimes);
-  std::vector<TokenStream> field_types(cx.pinned_field_types.size());
+  // A type with an edit inside is printed into a stream of its own.
+  const size_t pinned = cx.pinned_field_types.size();
+  std::vector<TokenStream> edited(pinned);
+  std::vector<TokenRange> field_types;
   std::vector<Token> field_names;
-  for (size_t i = 0; i < cx.pinned_field_types.size(); ++i) {
-    cx.emit(cx.pinned_field_types[i], field_types[i]);
-    field_names.push_back(format_ident(Span::call_site(), "__field", i));
+  field_types.reserve(pinned);
+  field_names.reserve(pinned);
+  for (size_t i = 0; i < pinned; ++i) {
+    field_types.push_back(cx.printed(cx.pinned_field_types[i], edited[i]));
+    field_names.push_back(numbered_ident(Numbered::Field, i));
   }
   std::vector<Token> lifetime_names;
-  for (size_t i = 0; i < lifetimes.size(); ++i)
-    lifetime_names.push_back(format_ident(Span::call_site(), "__lifetime", i));
+  for (size_t i = 0; i < lifetimes.size(); ++i) lifetime_names.push_back(numbered_ident(Numbered::Lifetime, i));
 
   quote_into<
       "#[allow(missing_debug_implementations)]"

@@ -17,9 +17,33 @@ const Token* last_tree_in(TokenRange r) {
 
 void Edits::replace(const Token* begin, const Token* end, TokenStream with) {
   if (end < begin) internal_error("an edit ends before it starts");
-  edits_.push_back(
-      Edit{begin, end, static_cast<uint32_t>(edits_.size()), std::move(with), Edit::Group::Keep, Delimiter::None});
+  close_pooled();
+  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), std::move(with), 0, 0, Edit::Group::Keep,
+                        Delimiter::None});
   sorted_.clear();
+}
+
+TokenStream& Edits::replace_with(const Token* begin, const Token* end) {
+  if (end < begin) internal_error("an edit ends before it starts");
+  close_pooled();
+  const auto from = static_cast<uint32_t>(pool_.flat_size());
+  open_ = edits_.size();
+  edits_.push_back(Edit{begin, end, static_cast<uint32_t>(edits_.size()), TokenStream(), from, kOpen, Edit::Group::Keep,
+                        Delimiter::None});
+  sorted_.clear();
+  return pool_;
+}
+
+void Edits::close_pooled() {
+  if (open_ == SIZE_MAX) return;
+  edits_[open_].to = static_cast<uint32_t>(pool_.flat_size());
+  open_ = SIZE_MAX;
+}
+
+TokenRange Edits::replacement(const Edit& e) const {
+  if (e.from == e.to) return e.with.range();
+  const Token* pool = pool_.tokens().data();
+  return {pool + e.from, pool + (e.to == kOpen ? pool_.flat_size() : e.to)};
 }
 
 void Edits::redelimit(const Token* group, Delimiter delim) { group_edit(group, Edit::Group::Redelimit, delim); }
@@ -28,8 +52,9 @@ void Edits::unwrap(const Token* group) { group_edit(group, Edit::Group::Unwrap, 
 
 void Edits::group_edit(const Token* group, Edit::Group op, Delimiter delim) {
   if (!group->is_group()) internal_error("a group edit on a token that is not a group");
+  close_pooled();
   edits_.push_back(
-      Edit{group, TokenRange::next_tree(group), static_cast<uint32_t>(edits_.size()), TokenStream(), op, delim});
+      Edit{group, TokenRange::next_tree(group), static_cast<uint32_t>(edits_.size()), TokenStream(), 0, 0, op, delim});
   sorted_.clear();
 }
 
@@ -80,7 +105,7 @@ void Edits::emit_level(const Token* p, const Token* end, size_t& next, TokenStre
         p = e.end;
         continue;
       }
-      out.append(e.with.range());
+      out.append(replacement(e));
       p = e.end;
       continue;
     }

@@ -95,6 +95,11 @@ const OpText* peek_binop(const ParseStream& ps) {
 bool peek_assign(const ParseStream& ps) { return ps.peek_punct("=") && !ps.peek_punct("==") && !ps.peek_punct("=>"); }
 
 Prec peek_prec(const ParseStream& ps) {
+  // As in binops: most operands end at a separator, a group's end or a word.
+  const Token* next = ps.peek_token();
+  if (!next || !(next->is_punct() || syntax::is_word(*next, "as")) || next->is_punct(';') || next->is_punct(',')) {
+    return Prec::Any;
+  }
   if (const OpText* op = peek_binop(ps)) return op->prec;
   if (peek_assign(ps)) return Prec::Assign;
   if (ps.peek_punct("..")) return Prec::Range;
@@ -210,9 +215,12 @@ Result<bool> range_rest(ParseStream& ps, Tree& t, const Open& o, NodeId lhs, uin
 // or higher.
 Status binops(ParseStream& ps, Tree& t, uint32_t dl, bool allow_struct, Prec base, Cx& cx) {
   for (;;) {
-    // Only punctuation and `as` continue an expression.
+    // Only punctuation and `as` continue an expression, and never the
+    // separators `;` and `,`, which end most.
     const Token* next = ps.peek_token();
-    if (!next || !(next->is_punct() || syntax::is_word(*next, "as"))) break;
+    if (!next || !(next->is_punct() || syntax::is_word(*next, "as")) || next->is_punct(';') || next->is_punct(',')) {
+      break;
+    }
     const Span at = next->span;
     const NodeId lhs = t.last();
     const Open o = t.open_at(lhs);
@@ -318,7 +326,7 @@ Status prefixed(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
     (void)ps.expect_keyword("box");
     VT_CHECK(unary_expr(ps, t, allow_struct, cx, t.open(ps)));
     t.truncate(o.mark);
-    t.leaf(Kind::Verbatim, o.begin, ps.rest().begin());
+    t.leaf(Kind::Verbatim, o.begin, ps.position());
     cx.depth = 1;
     return {};
   }
@@ -331,7 +339,7 @@ Status unary_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx, const Ope
   Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   if (ps.peek_punct("#")) VT_CHECK(parse_outer_attrs(ps, t));
-  const bool has_attrs = ps.rest().begin() != outer.begin;
+  const bool has_attrs = ps.position() != outer.begin;
   const uint32_t da = has_attrs ? measure(t, outer.mark, t.mark()) : 0;
   const Token* first = ps.peek_token();
   if (first && !first->is_punct() && !syntax::is_word(*first, "box")) {
@@ -429,17 +437,18 @@ Status postfix_loop(ParseStream& ps, Tree& t, uint32_t d, Cx& cx) {
     const Span at = next->span;
     const Open o = t.open_at(t.last());
     // The depth of the link's own operands: the chain itself adds none.
+    // (The link is told by `next`, the token every peek here would find.)
     uint32_t od = 0;
-    if (ps.peek_group(Delimiter::Parenthesis)) {
+    if (next->is_group(Delimiter::Parenthesis)) {
       VT_TRY(g, ps.parenthesized());
       VT_CHECK(expr_list(g.content, t, od, cx));
       t.close(o, Kind::ExprCall, ps);
-    } else if (ps.peek_punct(".") && !ps.peek_punct("..")) {
+    } else if (next->is_punct('.') && !ps.peek_punct("..")) {
       VT_CHECK(dot_link(ps, t, o, od, cx));
-    } else if (ps.peek_punct("?")) {
+    } else if (next->is_punct('?')) {
       VT_CHECK(ps.expect_punct("?"));
       t.close(o, Kind::ExprTry, ps);
-    } else if (ps.peek_group(Delimiter::Bracket)) {
+    } else if (next->is_group(Delimiter::Bracket)) {
       VT_TRY(g, ps.bracketed());
       VT_CHECK(parse_expr_cx(g.content, t, true, cx));
       VT_CHECK(g.content.expect_end());
@@ -460,6 +469,15 @@ bool peek_block_after_kw(const ParseStream& ps, const TextRef& kw) {
 }
 
 bool peek_block_like(const ParseStream& ps) {
+  // Only a keyword, a brace or a `'` can start one: anything else is told
+  // from the one token.
+  const Token* p = ps.peek_token();
+  if (!p) return false;
+  if (p->is_ident()) {
+    if (p->raw || p->text.id() < known::kFirstKeyword || p->text.id() > known::kLastKeyword) return false;
+  } else if (!p->is_group(Delimiter::Brace) && !p->is_punct('\'')) {
+    return false;
+  }
   return ps.peek_keyword("if") || ps.peek_keyword("match") || ps.peek_keyword("while") || ps.peek_keyword("loop") ||
          (ps.peek_keyword("for") && !ps.peek_punct_at(1, '<')) || ps.peek_group(Delimiter::Brace) ||
          peek_block_after_kw(ps, "unsafe") || peek_block_after_kw(ps, "const") || peek_block_after_kw(ps, "try") ||

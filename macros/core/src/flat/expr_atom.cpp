@@ -407,12 +407,12 @@ bool plain_path(ParseStream& ps, Tree& t) {
 Status path_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   // A path whose start is read through an invisible group (`$t::new()`)
   // starts inside it.
-  const Token* start = ps.rest().begin();
+  const Token* start = ps.position();
   const Token* first = ps.peek_token();
   const Open o{t.mark(), first ? first : start};
   const bool qself = ps.peek_punct("<");
   if (qself || !plain_path(ps, t)) VT_CHECK(parse_qpath(ps, t, PathStyle::Expr));
-  const size_t n = ps.rest().begin() - start;
+  const size_t n = ps.position() - start;
   const uint32_t d = n > kMeasureAbove ? measure(t, o.mark, t.mark()) + 1 : static_cast<uint32_t>(n);
   if (!qself && ps.peek_punct("!") && !ps.peek_punct("!=")) {
     cx.depth = d;
@@ -448,7 +448,7 @@ Status become(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
   if (nest.too_deep()) return ps.too_deep();
   VT_CHECK(parse_expr_cx(ps, t, allow_struct, cx));
   t.truncate(o.mark);
-  t.leaf(Kind::Verbatim, o.begin, ps.rest().begin());
+  t.leaf(Kind::Verbatim, o.begin, ps.position());
   ++cx.depth;
   return {};
 }

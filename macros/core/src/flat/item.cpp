@@ -24,7 +24,7 @@ bool starts_node(const Tree& t, uint32_t mark, const Token* tok) {
 
 Open read_through(const Open& o, const Tree& t, const ParseStream& ps) {
   Open r = o;
-  const Token* end = ps.rest().begin();
+  const Token* end = ps.position();
   while (r.begin < end && r.begin->is_group(Delimiter::None) && !starts_node(t, o.mark, r.begin)) ++r.begin;
   return r;
 }
@@ -90,12 +90,12 @@ Status parse_type_alias(ParseStream& ps, Tree& t, bool trait_item) {
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   if (ps.peek_punct(":") && !ps.peek_punct("::")) {
-    const Token* start = ps.rest().begin();
+    const Token* start = ps.position();
     VT_CHECK(ps.expect_punct(":"));
     VT_CHECK(parse_bounds(ps, t));
     // Only trait items keep bounds; elsewhere the compiler rejects them.
     if (!trait_item) {
-      return Error::spanned(TokenRange(start, ps.rest().begin()), "bounds on `type`s in this context have no effect");
+      return Error::spanned(TokenRange(start, ps.position()), "bounds on `type`s in this context have no effect");
     }
   }
   const bool where_before = ps.peek_keyword("where");
@@ -258,7 +258,7 @@ Status parse_impl(ParseStream& ps, Tree& t, const Open& o) {
   } else if (bang) {
     // `impl !Trait {}`: parsed by Rust (and refused later); kept as tokens.
     t.truncate(first);
-    t.leaf(Kind::Verbatim, bang, ps.rest().begin());
+    t.leaf(Kind::Verbatim, bang, ps.position());
   }
   VT_CHECK(parse_where_clause(ps, t));
   VT_CHECK(parse_body(ps, t, parse_impl_item));
@@ -347,7 +347,7 @@ Status parse_macro2(ParseStream& ps, Tree& t, const Open& o) {
   if (ps.peek_group(Delimiter::Parenthesis)) ps.next_tree();
   VT_CHECK(ps.braced());
   t.truncate(o.mark);
-  t.leaf(Kind::Verbatim, o.begin, ps.rest().begin());
+  t.leaf(Kind::Verbatim, o.begin, ps.position());
   return {};
 }
 
@@ -398,24 +398,24 @@ Status parse_item_with_attrs(ParseStream& ps, Tree& t, const Open& attrs) {
   syntax::Nest nest(ps);
   if (nest.too_deep()) return ps.too_deep();
   const Token* vis_first = ps.peek_token();
-  const Token* vis_begin = ps.rest().begin();
+  const Token* vis_begin = ps.position();
   const uint32_t vis_mark = t.mark();
   VT_CHECK(item_detail::parse_vis(ps, t));
-  const bool inherited = ps.rest().begin() == vis_begin;
+  const bool inherited = ps.position() == vis_begin;
   auto kw = [&](size_t at, const TextRef& w) { return ps.peek_keyword_at(at, w); };
 
   if (kw(0, "macro") && ps.peek_ident_at(1)) return item_detail::parse_macro2(ps, t, attrs);
   if ((kw(0, "default") && (kw(1, "impl") || (kw(1, "unsafe") && kw(2, "impl")))) || kw(0, "impl") ||
       (kw(0, "unsafe") && kw(1, "impl"))) {
     if (!inherited) {
-      return Error::spanned(TokenRange(vis_first, ps.rest().begin()), "visibility is not allowed on an impl");
+      return Error::spanned(TokenRange(vis_first, ps.position()), "visibility is not allowed on an impl");
     }
     return item_detail::parse_impl(ps, t, attrs);
   }
   if (item_detail::peek_foreign_mod(ps)) {
     // The value tree's foreign module drops a visibility written before it.
     t.truncate(vis_mark);
-    const Open o{attrs.mark, attrs.begin == vis_begin ? ps.rest().begin() : attrs.begin};
+    const Open o{attrs.mark, attrs.begin == vis_begin ? ps.position() : attrs.begin};
     return item_detail::parse_foreign_mod(ps, t, o);
   }
   return item_detail::parse_item_after_vis(ps, t, attrs, inherited);

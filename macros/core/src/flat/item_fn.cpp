@@ -15,7 +15,7 @@ Status parse_receiver(ParseStream& ps, Tree& t, const Open& o) {
   if (eat_punct(ps, "&") && ps.peek_lifetime()) {
     const Token* lt = ps.peek_token();
     VT_CHECK(ps.parse_lifetime());
-    t.leaf(Kind::Lifetime, lt, ps.rest().begin());
+    t.leaf(Kind::Lifetime, lt, ps.position());
   }
   eat_keyword(ps, "mut");
   VT_CHECK(ps.expect_keyword("self"));
@@ -148,9 +148,9 @@ Status parse_impl_item(ParseStream& ps, Tree& t) {
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  const Token* vis_begin = ps.rest().begin();
+  const Token* vis_begin = ps.position();
   VT_CHECK(item_detail::parse_vis(ps, t));
-  const bool inherited = ps.rest().begin() == vis_begin;
+  const bool inherited = ps.position() == vis_begin;
   const bool defaultness =
       ps.peek_keyword("default") && !ps.peek_punct_at(1, '!') && item_detail::eat_keyword(ps, "default");
   if (syntax::peek_fn_qualifiers(ps)) {
@@ -195,9 +195,9 @@ Status parse_foreign_item(ParseStream& ps, Tree& t) {
   if (nest.too_deep()) return ps.too_deep();
   const Open o = t.open(ps);
   VT_CHECK(parse_outer_attrs(ps, t));
-  const Token* vis_begin = ps.rest().begin();
+  const Token* vis_begin = ps.position();
   VT_CHECK(item_detail::parse_vis(ps, t));
-  const bool inherited = ps.rest().begin() == vis_begin;
+  const bool inherited = ps.position() == vis_begin;
   if (syntax::peek_fn_qualifiers(ps)) {
     VT_CHECK(parse_signature(ps, t));
     VT_CHECK(ps.expect_punct(";"));

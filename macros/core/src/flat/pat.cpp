@@ -18,7 +18,7 @@ using syntax::Nest;
 // The next token, past the openings of invisible groups (where the value
 // parser's token look-ups find it): a node starting here starts at it.
 const Token* here(const ParseStream& ps) {
-  const Token* p = ps.rest().begin();
+  const Token* p = ps.position();
   while (p != ps.end_ptr() && p->is_group(Delimiter::None)) ++p;
   return p;
 }
@@ -305,7 +305,7 @@ Status struct_pat(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
 // Whether the path parsed from `o` up to the stream's position is one
 // identifier that binds (not `self`, `crate` ...): then it is a PatIdent.
 bool is_binding(const ParseStream& ps, const Open& o) {
-  return ps.rest().begin() == o.begin + 1 && o.begin->is_ident() && !is_path_keyword(*o.begin);
+  return ps.position() == o.begin + 1 && o.begin->is_ident() && !is_path_keyword(*o.begin);
 }
 
 // A plain identifier binds (or names a constant; that is not syntax): the
@@ -400,7 +400,7 @@ Status reference_pat(ParseStream& ps, Tree& t, Cx& cx) {
 
 // The unstable `box pat`: kept as tokens after checking the pattern.
 Status box_pat(ParseStream& ps, Tree& t, Cx& cx) {
-  const Open o{t.mark(), ps.rest().begin()};
+  const Open o{t.mark(), ps.position()};
   (void)ps.expect_keyword("box");
   VT_CHECK(pat_single(ps, t, cx));
   t.truncate(o.mark);

@@ -9,7 +9,11 @@ namespace vantrel::flat {
 namespace path_parse {
 
 bool peek_path_segment_keyword(const ParseStream& ps) {
-  return ps.peek_keyword("self") || ps.peek_keyword("Self") || ps.peek_keyword("super") || ps.peek_keyword("crate");
+  // One look at the next token for the four words, by their fixed ids.
+  const Token* p = ps.peek_token();
+  if (!p || !p->is_ident() || p->raw) return false;
+  const uint32_t id = p->text.id();
+  return id == known::kSelfValue || id == known::kSelfType || id == known::kSuper || id == known::kCrate;
 }
 
 Status parse_path_segment_ident(ParseStream& ps) {
@@ -61,7 +65,7 @@ Status parse_path_arguments(ParseStream& ps, Tree& t, PathStyle style) {
 // the value tree's path does.
 Open open_read_through(const ParseStream& ps, const Tree& t) {
   const Token* first = ps.peek_token();
-  return Open{t.mark(), first ? first : ps.rest().begin()};
+  return Open{t.mark(), first ? first : ps.position()};
 }
 
 // Segments after the leading `::`, if any, of the path opened at `o`.

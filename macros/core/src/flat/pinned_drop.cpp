@@ -385,8 +385,8 @@ Cleanups find_cleanups(const Tree& t, NodeId root) {
   };
   for (NodeId id = 0; id < t.size(); ++id) {
     const Kind kind = t[id].kind;
-    const TokenRange r = t.tokens(id);
     if (kind == Kind::ExprClosure) {
+      const TokenRange r = t.tokens(id);
       const Token* p = after_attrs(t, id);
       while (p < r.end() && p->is_ident()) ++p;  // static, async, move
       if (r.end() - p >= 2 && p->is_punct('|') && p->spacing == Spacing::Joint && p[1].is_punct('|')) {
@@ -394,7 +394,9 @@ Cleanups find_cleanups(const Tree& t, NodeId root) {
       }
       continue;
     }
-    if (!any || r.begin() < all.begin() || r.end() > all.end()) continue;
+    if (!any) continue;
+    const TokenRange r = t.tokens(id);
+    if (r.begin() < all.begin() || r.end() > all.end()) continue;
     switch (kind) {
       case Kind::ExprGroup:
       case Kind::TypeGroup: {

@@ -219,10 +219,10 @@ const ReplaceReceiver::Form& ReplaceReceiver::path_bare() {
   return *path_bare_;
 }
 
-void ReplaceReceiver::visit(NodeId id) { walk(t_.first_of(id), id); }
+void ReplaceReceiver::visit(NodeId id) { walk(t_.first_of(id), id, t_.tokens(id)); }
 
 void ReplaceReceiver::visit_children(NodeId id) {
-  if (t_[id].size > 1) walk(t_.first_of(id), id - 1);
+  if (t_[id].size > 1) walk(t_.first_of(id), id - 1, t_.tokens(id));
 }
 
 // The nodes of a subtree, read from its root down the postorder array: each
@@ -231,7 +231,21 @@ void ReplaceReceiver::visit_children(NodeId id) {
 // chain of 100,000 operators, as deep a tree as 100,000 nested
 // parentheses, needs no stack; the order of the edits made does not
 // matter, as they apply by position.
-void ReplaceReceiver::walk(NodeId lo, NodeId hi) {
+//
+// Every edit is made at or because of a `self` or `Self`, so a subtree
+// whose tokens hold neither is skipped whole. Their positions are found
+// once; read in this order, the nodes end ever earlier (a node's children
+// and earlier siblings end where it does or before), so `k`, the count of
+// them before the node's end, moves down a step at a time.
+void ReplaceReceiver::walk(NodeId lo, NodeId hi, TokenRange tokens) {
+  std::vector<uint32_t> at;
+  for (const Token* p = tokens.begin(); p < tokens.end(); ++p) {
+    if (p->kind == TokenKind::Ident && (p->text.id() == known::kSelfValue || p->text.id() == known::kSelfType)) {
+      at.push_back(static_cast<uint32_t>(p - t_.base()));
+    }
+  }
+  if (at.empty()) return;
+  size_t k = at.size();
   const size_t skips = skips_.size(), groups = groups_.size();
   for (int64_t i = hi; i >= static_cast<int64_t>(lo);) {
     const auto id = static_cast<NodeId>(i);
@@ -244,6 +258,16 @@ void ReplaceReceiver::walk(NodeId lo, NodeId hi) {
       const bool whole = skips_.back().whole;
       skips_.pop_back();
       i = whole ? static_cast<int64_t>(t_.first_of(id)) - 1 : i - 1;
+      continue;
+    }
+    const Node& n = t_[id];
+    while (k > 0 && at[k - 1] >= n.end) --k;
+    while (k < at.size() && at[k] < n.end) ++k;
+    if (k == 0 || at[k - 1] < n.begin) {
+      // Nothing to change in the subtree; the skips inside it go too.
+      const NodeId first = t_.first_of(id);
+      while (skips_.size() > skips && skips_.back().id >= first) skips_.pop_back();
+      i = static_cast<int64_t>(first) - 1;
       continue;
     }
     i = step(id) ? i - 1 : static_cast<int64_t>(t_.first_of(id)) - 1;
@@ -293,9 +317,7 @@ void ReplaceReceiver::visit_path(NodeId path) {
     if (first->is_ident("self")) {
       Token renamed = *first;
       renamed.text = known_text(known::kUnderscoreSelf);
-      TokenStream with;
-      with.push(renamed);
-      edits_.replace(first, first + 1, std::move(with));
+      edits_.replace_with(first, first + 1).push(renamed);
       ++changes_;
     }
   }
@@ -316,9 +338,7 @@ bool ReplaceReceiver::visit_self_type(NodeId ty) {
   const NodeId path = t_.child(ty, Kind::Path);
   if (path == Tree::kNone || !rr::is_word(t_, path, "Self")) return false;
   const Token* self = t_.tokens(path).begin();
-  TokenStream with;
-  rr::append_respanned(t_.tokens(self_ty_), self->span, {}, with);
-  edits_.replace(self, self + 1, std::move(with));
+  rr::append_respanned(t_.tokens(self_ty_), self->span, {}, edits_.replace_with(self, self + 1));
   ++changes_;
   return true;
 }
@@ -336,11 +356,10 @@ bool ReplaceReceiver::visit_qualified(NodeId id) {
     // `Self::A::B` becomes `<SelfType>::A::B`: the `::` after `Self` stays.
     const TokenRange first = t_.tokens(segments[0]);
     const Span span = first.begin()->span;
-    TokenStream with;
+    TokenStream& with = edits_.replace_with(first.begin(), first.end());
     with.punct('<', Spacing::Alone, span);
     rr::append_respanned(t_.tokens(self_ty_), span, {}, with);
     with.punct('>', Spacing::Alone, span);
-    edits_.replace(first.begin(), first.end(), std::move(with));
   }
   visit_rest(id, path);
   return true;
@@ -358,10 +377,10 @@ bool ReplaceReceiver::visit_struct(NodeId id, bool braced) {
   // either. Without lifetimes the arguments stay on the type's segment.
   if (braced && self_has_lifetime_ && segments.size() == 2 && t_.tokens(segments[1]).flat_size() == 1) {
     const Token* b = t_.tokens(segments[0]).begin();
-    TokenStream with;
-    rr::append_respanned(path_bare().tokens.range(), b->span, path_bare().added, with);
+    const Form& bare = path_bare();
+    TokenStream& with = edits_.replace_with(b, t_.tokens(segments[1]).begin());
+    rr::append_respanned(bare.tokens.range(), b->span, bare.added, with);
     with.puncts("::");
-    edits_.replace(b, t_.tokens(segments[1]).begin(), std::move(with));
   } else {
     self_to_expr_path(path, segments);
   }
@@ -372,14 +391,11 @@ bool ReplaceReceiver::visit_struct(NodeId id, bool braced) {
 // `Self` becomes `Struct::<T>`, `Self::V` becomes `Struct::<T>::V`.
 void ReplaceReceiver::self_to_expr_path(NodeId /*path*/, const std::vector<NodeId>& segments) {
   const Token* b = t_.tokens(segments[0]).begin();
-  TokenStream with;
-  rr::append_respanned(path_expr().tokens.range(), b->span, path_expr().added, with);
-  const Token* e = t_.tokens(segments[0]).end();
-  if (segments.size() > 1) {
-    with.puncts("::");
-    e = t_.tokens(segments[1]).begin();
-  }
-  edits_.replace(b, e, std::move(with));
+  const Token* e = segments.size() > 1 ? t_.tokens(segments[1]).begin() : t_.tokens(segments[0]).end();
+  const Form& form = path_expr();
+  TokenStream& with = edits_.replace_with(b, e);
+  rr::append_respanned(form.tokens.range(), b->span, form.added, with);
+  if (segments.size() > 1) with.puncts("::");
 }
 
 // The walk goes on into the children of `id`: it skips the path itself

@@ -58,8 +58,9 @@ class ReplaceReceiver {
     NodeId id;
     size_t changes_before;
   };
-  // Steps every node of [lo, hi] that its ancestors let through.
-  void walk(NodeId lo, NodeId hi);
+  // Steps every node of [lo, hi] that its ancestors let through and whose
+  // tokens, all within `tokens`, hold a `self` or `Self`.
+  void walk(NodeId lo, NodeId hi, TokenRange tokens);
   // Records the edits of node `id`; false when its subtree is done with.
   bool step(NodeId id);
   void visit_path(NodeId path);

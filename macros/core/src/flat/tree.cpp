@@ -18,10 +18,14 @@ const char* kind_name(Kind k) {
 
 Open Tree::open_at(NodeId first_child) const { return Open{first_of(first_child), base_ + nodes_[first_child].begin}; }
 
-bool Tree::close_empty(const Open& o, const Token* end) const {
+bool Tree::close_slow(const Open& o, Kind kind, const Token* end, uint8_t flags) {
   if (end < o.begin) internal_error("a syntax node ends before it starts");
-  if (o.mark != size_) internal_error("a syntax node with children covers no token");
-  return false;
+  if (end == o.begin) {
+    if (o.mark != size_) internal_error("a syntax node with children covers no token");
+    return false;
+  }
+  grow();
+  return close_at(o, kind, end, flags);
 }
 
 void Tree::reserve(size_t n) {

@@ -100,7 +100,7 @@ class Tree {
 
   // ---- building ----
   // Opens a node at the parse position.
-  Open open(const ParseStream& ps) const { return Open{mark(), ps.rest().begin()}; }
+  Open open(const ParseStream& ps) const { return Open{size_, ps.position()}; }
   // Opens a node around an already built node and what follows it (the
   // left operand of a binary operator, the callee of a call).
   Open open_at(NodeId first_child) const;
@@ -108,11 +108,11 @@ class Tree {
   // Closes the node opened at `o` where the parse now is; nodes covering
   // no token are dropped (and false returned).
   bool close(const Open& o, Kind kind, const ParseStream& ps, uint8_t flags = 0) {
-    return close_at(o, kind, ps.rest().begin(), flags);
+    return close_at(o, kind, ps.position(), flags);
   }
   bool close_at(const Open& o, Kind kind, const Token* end, uint8_t flags = 0) {
-    if (end <= o.begin) return close_empty(o, end);
-    if (size_ == cap_) grow();
+    // The rare cases out of line, so that the common one saves no registers.
+    if (end <= o.begin || size_ == cap_) return close_slow(o, kind, end, flags);
     Node& n = nodes_[size_];
     n.kind = kind;
     n.flags = flags;
@@ -157,8 +157,9 @@ class Tree {
   std::vector<const Token*> own_tokens(NodeId id) const;
 
  private:
-  // A node that would cover no token: dropped (false), or an internal error.
-  bool close_empty(const Open& o, const Token* end) const;
+  // close_at for a node that would cover no token (dropped, false, or an
+  // internal error) or a tree without room for it.
+  bool close_slow(const Open& o, Kind kind, const Token* end, uint8_t flags);
   void grow();
 
   const Token* base_;

@@ -13,7 +13,7 @@ using syntax::Nest;
 // The next token, past the openings of invisible groups (where the value
 // parser's token look-ups find it): a node starting here starts at it.
 const Token* here(const ParseStream& ps) {
-  const Token* p = ps.rest().begin();
+  const Token* p = ps.position();
   while (p != ps.end_ptr() && p->is_group(Delimiter::None)) ++p;
   return p;
 }
@@ -138,7 +138,7 @@ Result<bool> paren_bound(ParseStream& ps, Tree& t, const Open& o, NodeId inner) 
   if (t[inner].kind != Kind::TypePath || t.tokens(inner).begin()->is_punct('<')) return false;
   const uint32_t path_mark = t.first_of(inner);
   t.truncate(inner);  // the bound holds the path itself
-  t.close_at(Open{path_mark, o.begin}, Kind::TraitBound, ps.rest().begin());
+  t.close_at(Open{path_mark, o.begin}, Kind::TraitBound, ps.position());
   VT_CHECK(more_bounds(ps, t, o));
   return true;
 }
@@ -172,7 +172,7 @@ Status paren_type(ParseStream& ps, Tree& t, bool allow_plus) {
 
 // A type in an invisible group (from a macro_rules `$t:ty`).
 Status group_type(ParseStream& ps, Tree& t) {
-  const Open o{t.mark(), ps.rest().begin()};
+  const Open o{t.mark(), ps.position()};
   VT_TRY(g, ps.parse_invisible_group());
   VT_CHECK(type_impl(g.content, t, true));
   VT_CHECK(g.content.expect_end());
@@ -236,9 +236,9 @@ Status slice_or_array_type(ParseStream& ps, Tree& t) {
 Status bounds_type(ParseStream& ps, Tree& t, const char* kw, Kind kind, bool allow_plus, std::string_view missing) {
   const Open o = open_here(t, ps);
   if (kw) VT_CHECK(ps.expect_keyword(kw));
-  const Token* before = ps.rest().begin();
+  const Token* before = ps.position();
   VT_CHECK(parse_bounds(ps, t, allow_plus));
-  if (ps.rest().begin() == before) return ps.expected(missing);
+  if (ps.position() == before) return ps.expected(missing);
   t.close(o, kind, ps);
   return {};
 }

@@ -217,7 +217,7 @@ void make_room(const Arg* args, size_t nargs, size_t tokens, std::vector<Token>&
 }  // namespace
 
 const Token* make_token_table(const Op* ops, size_t count, const char* text) {
-  Token* table = new Token[count > 0 ? count : 1];
+  Token* table = new Token[count > 0 ? count : 1]();
   fill_token_table(ops, count, text, table);
   return table;
 }
@@ -287,7 +287,7 @@ DynamicTemplate::DynamicTemplate(std::string_view text) : text_(text) {
 
 Token make_ident(std::string_view name, Span span) {
   quote_detail::check_identifier(name);
-  Token t;
+  Token t{};
   t.kind = TokenKind::Ident;
   t.span = span;
   t.raw = name.substr(0, 2) == "r#";
@@ -296,7 +296,7 @@ Token make_ident(std::string_view name, Span span) {
 }
 
 Token index_literal(size_t index, Span span) {
-  Token t;
+  Token t{};
   t.kind = TokenKind::Literal;
   t.text = Text::intern(std::to_string(index));
   t.span = span;

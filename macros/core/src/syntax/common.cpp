@@ -8,7 +8,7 @@ namespace vantrel::syntax {
 void sum_access_error() { internal_error("a sum node accessed as a form it does not hold"); }
 
 Ident make_ident(std::string_view name, Span span, bool raw) {
-  Token t;
+  Token t{};
   t.kind = TokenKind::Ident;
   t.text = Text::intern(name);
   t.span = span;

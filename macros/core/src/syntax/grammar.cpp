@@ -6,14 +6,17 @@
 
 namespace vantrel::syntax {
 
+// (The `#` first: the look further ahead is the dearer one.)
 bool peek_outer_attr(const ParseStream& ps) {
+  if (!ps.peek_punct("#")) return false;
   const Token* next = ps.peek_token(1);
-  return ps.peek_punct("#") && next && next->is_group(Delimiter::Bracket);
+  return next && next->is_group(Delimiter::Bracket);
 }
 
 bool peek_inner_attr(const ParseStream& ps) {
+  if (!ps.peek_punct("#") || !ps.peek_punct_at(1, '!')) return false;
   const Token* next = ps.peek_token(2);
-  return ps.peek_punct("#") && ps.peek_punct_at(1, '!') && next && next->is_group(Delimiter::Bracket);
+  return next && next->is_group(Delimiter::Bracket);
 }
 
 bool peek_const_argument(const ParseStream& ps) {

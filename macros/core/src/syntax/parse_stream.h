@@ -75,6 +75,8 @@ class ParseStream {
   bool is_empty() const { return pos_ == end_; }
   // The current token tree (not entering invisible groups); null at the end.
   const Token* cursor() const { return pos_ == end_ ? nullptr : pos_; }
+  // The current position, the end included.
+  const Token* position() const { return pos_; }
   const Token* end_ptr() const { return end_; }
   // A copy to parse ahead speculatively; `advance_to` moves to where it got.
   ParseStream fork() const { return *this; }

@@ -1,8 +1,5 @@
 #include "token/copied_spacing.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace vantrel {
 
 namespace {
@@ -30,8 +27,7 @@ void each_tracked(T* begin, T* end, F&& f) {
       }
       continue;
     }
-    if (p->kind == TokenKind::Punct && p->spacing == Spacing::Joint && p->span.id != 0 &&
-        !(p->text == Text::of_char('\''))) {
+    if (p->kind == TokenKind::Punct && p->spacing == Spacing::Joint && p->span.id != 0 && p->text.id() != '\'') {
       f(*p, p + 1 == limit ? nullptr : p + 1);
     }
   }
@@ -40,27 +36,45 @@ void each_tracked(T* begin, T* end, F&& f) {
 }  // namespace
 
 CopiedSpacing::CopiedSpacing(std::initializer_list<TokenRange> inputs) {
+  std::vector<uint64_t> joint;
   for (TokenRange r : inputs) {
-    each_tracked(r.begin(), r.end(),
-                 [&](const Token& t, const Token* next) { joint_.emplace_back(t.span.id, next ? next->span.id : 0); });
+    each_tracked(r.begin(), r.end(), [&](const Token& t, const Token* next) {
+      joint.push_back(uint64_t{t.span.id} << 32 | (next ? next->span.id : 0));
+    });
   }
-  std::sort(joint_.begin(), joint_.end());
+  if (joint.empty()) return;
+  // At most half full: 2^bits slots.
+  uint32_t bits = 4;
+  while ((size_t{1} << bits) < 2 * joint.size()) ++bits;
+  shift_ = 32 - bits;
+  slots_.assign(size_t{1} << bits, 0);
+  const size_t mask = slots_.size() - 1;
+  for (const uint64_t e : joint) {
+    size_t i = slot(static_cast<uint32_t>(e >> 32));
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = e;
+  }
 }
 
 void CopiedSpacing::apply(TokenStream& out) const {
-  if (joint_.empty()) return;
+  if (slots_.empty()) return;
   std::vector<Token>& toks = out.tokens_mut();
+  const uint64_t* const slots = slots_.data();
+  const size_t mask = slots_.size() - 1;
   each_tracked(toks.data(), toks.data() + toks.size(), [&](Token& t, const Token* next) {
-    auto it = std::lower_bound(joint_.begin(), joint_.end(), std::make_pair(t.span.id, uint32_t{0}));
-    if (it == joint_.end() || it->first != t.span.id) return;  // not a copy
-    if (next) {
-      if (next->span == t.span) return;
-      for (; it != joint_.end() && it->first == t.span.id; ++it) {
-        // The input continued with a token of this span (never the call site).
-        if (it->second != 0 && it->second == next->span.id) return;
-      }
+    // Followed by a token of its own span: a generated operator respanned
+    // at it, or no copy. Either way it stays.
+    if (next && next->span == t.span) return;
+    const uint32_t span = t.span.id;
+    bool copied = false;
+    for (size_t i = slot(span); slots[i] != 0; i = (i + 1) & mask) {
+      if (slots[i] >> 32 != span) continue;
+      copied = true;
+      // The input continued with a token of this span (never the call site).
+      const auto after = static_cast<uint32_t>(slots[i]);
+      if (next && after != 0 && after == next->span.id) return;
     }
-    t.spacing = Spacing::Alone;
+    if (copied) t.spacing = Spacing::Alone;
   });
 }
 

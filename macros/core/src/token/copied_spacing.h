@@ -30,8 +30,13 @@ class CopiedSpacing {
   void apply(TokenStream& out) const;
 
  private:
-  // (span of a joint punctuation, span of the next token), sorted.
-  std::vector<std::pair<uint32_t, uint32_t>> joint_;
+  // An open-addressing table of (span of a joint punctuation in the high
+  // half, span of the next token in the low half), placed by the first
+  // span; 0 marks a free slot (call-site tokens are not recorded). A span
+  // met twice in the input has an entry for each occurrence.
+  std::vector<uint64_t> slots_;
+  uint32_t shift_ = 0;
+  size_t slot(uint32_t span) const { return static_cast<size_t>((span * uint32_t{0x9E3779B1}) >> shift_); }
 };
 
 }  // namespace vantrel

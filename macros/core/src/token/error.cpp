@@ -24,7 +24,7 @@ TokenStream Error::to_compile_error() const {
 void Result<void>::drop(Error* e) { delete e; }
 
 const Error& Result<void>::none() {
-  static const Error kNone;
+  static const Error kNone{};
   return kNone;
 }
 

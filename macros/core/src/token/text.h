@@ -98,8 +98,9 @@ class TextRef {
 
 class Text {
  public:
-  // The empty text.
-  constexpr Text() = default;
+  // Trivial, so that a Token is: `Text{}` is the empty text, a bare
+  // `Text t;` is uninitialised.
+  Text() = default;
 
   // The text with these characters, added to the table if new.
   static Text intern(std::string_view s);
@@ -182,7 +183,7 @@ class Text {
 
  private:
   constexpr explicit Text(uint32_t id) : id_(id) {}
-  uint32_t id_ = 0;
+  uint32_t id_;
 };
 
 // A fixed text by its name in `known`: `known_text(known::kSelfValue)`.

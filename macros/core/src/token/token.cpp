@@ -21,7 +21,7 @@ TokenStream& TokenStream::ident(std::string_view name, Span span, bool raw) {
 }
 
 TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
-  Token t;
+  Token t{};
   t.kind = TokenKind::Ident;
   t.text = name;
   t.span = span;
@@ -31,7 +31,7 @@ TokenStream& TokenStream::ident(Text name, Span span, bool raw) {
 }
 
 TokenStream& TokenStream::punct(char c, Spacing spacing, Span span) {
-  Token t;
+  Token t{};
   t.kind = TokenKind::Punct;
   t.text = Text::of_char(c);
   t.span = span;
@@ -48,7 +48,7 @@ TokenStream& TokenStream::puncts(std::string_view op, Span span) {
 TokenStream& TokenStream::literal(std::string_view text, Span span) { return literal(Text::intern(text), span); }
 
 TokenStream& TokenStream::literal(Text text, Span span) {
-  Token t;
+  Token t{};
   t.kind = TokenKind::Literal;
   t.text = text;
   t.span = span;
@@ -64,7 +64,7 @@ TokenStream& TokenStream::lifetime(std::string_view name, Span span) {
 size_t TokenStream::open_group(Delimiter delim, Span span) { return open_group(delim, span, span); }
 
 size_t TokenStream::open_group(Delimiter delim, Span span, Span close) {
-  Token t;
+  Token t{};
   t.kind = TokenKind::Group;
   t.delim = delim;
   t.span = span;

@@ -20,9 +20,10 @@ namespace vantrel {
 
 // An opaque handle to a span owned by the compiler side. Index 0 is the
 // call site of the macro being expanded. The core copies spans, never makes
-// new ones.
+// new ones. Trivial, like the Token that holds it: `Span{}` is the call site,
+// a bare `Span s;` is uninitialised.
 struct Span {
-  uint32_t id = 0;
+  uint32_t id;
   static constexpr Span call_site() { return Span{0}; }
   friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
 };
@@ -44,12 +45,18 @@ inline DelimiterChars delimiter_chars(Delimiter d) {
 }
 enum class Spacing : uint8_t { Alone, Joint };
 
-// A token is a plain 16-byte value: copying one is copying its bytes, and a
-// stream is appended to with memcpy. A group has no text, so its closing
-// span lives in a field of its own next to the extent, which is 26 bits:
-// a group holds at most kMaxExtent tokens. MinGW compilers default to the
-// Microsoft bit-field layout, which starts a new storage unit wherever the
-// declared type's size changes; they are asked for the packed one.
+// A token is a plain 16-byte trivial value: copying one is copying its
+// bytes, so a stream is copied, appended to and grown with memmove. A group
+// has no text, so its closing span lives in a field of its own next to the
+// extent, which is 26 bits: a group holds at most kMaxExtent tokens. MinGW
+// compilers default to the Microsoft bit-field layout, which starts a new
+// storage unit wherever the declared type's size changes; they are asked for
+// the packed one.
+//
+// `Token{}` (all bits zero) is an empty identifier at the call site; a bare
+// `Token t;` is uninitialised. Only a group's `delim` means anything: a
+// zeroed token's reads as Parenthesis, and nothing reads it before `kind`
+// says Group.
 #if defined(__MINGW32__)
 #define VANTREL_GCC_LAYOUT __attribute__((gcc_struct))
 #else
@@ -74,10 +81,6 @@ struct VANTREL_GCC_LAYOUT Token {
   Spacing spacing : 1;  // Punct only
   bool raw : 1;         // Ident only: written `r#name`
 
-  // An empty identifier. (A constructor rather than default member
-  // initialisers of the bit-fields, which g++ 12 refuses in `f({})`.)
-  constexpr Token() : extent(0), kind(TokenKind::Ident), delim(Delimiter::None), spacing(Spacing::Alone), raw(false) {}
-
   bool is_ident() const { return kind == TokenKind::Ident; }
   bool is_punct() const { return kind == TokenKind::Punct; }
   bool is_literal() const { return kind == TokenKind::Literal; }
@@ -100,7 +103,7 @@ static_assert(sizeof(Token) == 20);
 #else
 static_assert(sizeof(Token) == 16);
 #endif
-static_assert(std::is_trivially_copyable_v<Token>);
+static_assert(std::is_trivial_v<Token>);
 
 // A view of a well-formed run of sibling token trees inside a flat buffer.
 // Iterating yields each top-level tree's head token; a group's contents are
