@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +122,27 @@ TEST(ParseArgs, ReadsEveryArgumentForm) {
     const syntax::Ident* ident = a.project_replace.ident();
     EXPECT_EQ(ident ? in.src.text_of(*ident) : "", w.replace_ident);
   }
+}
+
+TEST(ParseArgs, DefaultArgumentsAreAutomaticAtTheCallSite) {
+  // Built over bytes that are not zero, so that a member left without a
+  // value shows.
+  alignas(args::Args) unsigned char storage[sizeof(args::Args)];
+  std::memset(storage, 0xA5, sizeof storage);
+  auto* made = new (storage) args::Args;
+  EXPECT_EQ(made->unpin_mode.kind, args::UnpinMode::Auto);
+  EXPECT_TRUE(made->unpin_mode.span == Span::call_site());
+  EXPECT_EQ(made->project_replace.kind(), args::ProjReplace::Off);
+  EXPECT_FALSE(made->project_replace.span().has_value());
+  made->~Args();
+
+  // And so reads an empty payload.
+  test::Lexed in = test::lex_ok("");
+  syntax::ParseStream ps(in.range());
+  auto read = args::parse_args_payload(ps);
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read->unpin_mode.kind, args::UnpinMode::Auto);
+  EXPECT_TRUE(read->unpin_mode.span == Span::call_site());
 }
 
 TEST(ParseArgs, ProjReplaceQueries) {

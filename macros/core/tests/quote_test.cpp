@@ -258,7 +258,7 @@ TEST(QuoteTemplate, SpansOfCopiedRuns) {
 // function found by argument-dependent lookup.
 struct Path {
   std::vector<std::string> segments;
-  Span span;
+  Span span{};
   void to_tokens(TokenStream& out) const {
     for (size_t i = 0; i < segments.size(); ++i) {
       if (i) out.puncts("::", span);
@@ -268,7 +268,7 @@ struct Path {
 };
 struct Lifetime {
   std::string name;
-  Span span;
+  Span span{};
 };
 void to_tokens(const Lifetime& l, TokenStream& out) { out.lifetime(l.name, l.span); }
 // An owning pointer with only get() and operator*, like the syntax tree's.

@@ -84,7 +84,7 @@ TEST(TokenStream, MakersSetEveryField) {
 TEST(TokenStream, GroupsCarryTheirDelimiterExtentAndSpans) {
   struct Case {
     Delimiter delim;
-    Span open, close;
+    Span open{}, close{};
   };
   const Case cases[] = {
       {Delimiter::Parenthesis, Span{1}, Span{2}},

@@ -336,7 +336,7 @@ TEST(ReplaceReceiver, ReplacementsCarryTheSpanOfTheirSelf) {
     TokenStream out = replace(c.self_ty, c.node, src);
     ASSERT_TOKENS(out, c.expected) << c.input;
     ASSERT_EQ(out.flat_size(), std::string_view(c.spans).size()) << c.input;
-    Span self_span;
+    Span self_span{};
     for (const Token& t : src.tokens.tokens()) {
       if (t.is_ident("Self") || t.is_ident("self")) self_span = t.span;
     }

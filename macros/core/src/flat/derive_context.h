@@ -29,9 +29,9 @@ struct DeriveContext {
   std::vector<const Token*> edited;
   std::string lifetime;  // "'pin", lengthened past the item's lifetimes
   TokenStream lifetime_printed;
-  Token mut_name;        // returned by `project`
-  Token ref_name;        // returned by `project_ref`
-  Token own_name;        // returned by `project_replace`
+  Token mut_name{};      // returned by `project`
+  Token ref_name{};      // returned by `project_ref`
+  Token own_name{};      // returned by `project_replace`
   TokenStream proj_vis;  // the item's, with `pub` lowered to `pub(crate)`
   GenericsTokens item_printed;
   GenericsTokens proj_printed;

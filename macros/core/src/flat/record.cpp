@@ -138,7 +138,7 @@ std::vector<std::string> differences(const std::vector<Entry>& entries, const Tr
     ++count[key(e.kind, e.first, e.last)];
   }
   for (NodeId id = 0; id < tree.size(); ++id) {
-    Span a, b;
+    Span a{}, b{};
     if (!node_spans(tree, id, a, b)) continue;
     --count[key(tree[id].kind, a, b)];
   }

@@ -24,7 +24,7 @@ struct Entry {
   // then the spans of its first token and of the end of its last tree (a
   // group's closing span).
   bool printed = false;
-  Span first, last;
+  Span first{}, last{};
   // The entries recorded while this one's children were visited, for a
   // node without a printer of its own.
   uint32_t desc_begin = 0, desc_end = 0;

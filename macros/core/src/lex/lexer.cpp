@@ -148,7 +148,7 @@ class Lexer {
     uint32_t tag = 0;
     uint32_t size = 0;  // 0: empty slot
     uint32_t offset = 0;
-    Text text;
+    Text text{};
   };
   std::vector<CachedText> cache_;
 

@@ -162,7 +162,7 @@ class Runner {
   const Op* ops_;
   const Token* table_;
   const char* text_;
-  Span span_;
+  Span span_{};
   TokenStream& out_;
   std::vector<Token>& toks_;
 };

@@ -150,7 +150,7 @@ struct Punct {
 
 // A lifetime `'a`: the apostrophe's span and the identifier after it.
 struct Lifetime {
-  Span apostrophe;
+  Span apostrophe{};
   Ident ident;
   // "'a"
   std::string name() const { return "'" + ident.text; }
@@ -212,8 +212,8 @@ struct Punctuated {
 // The spans of a group's opening and closing delimiters. A group the core
 // builds at one span has both delimiters there.
 struct DelimSpan {
-  Span open;
-  Span close;
+  Span open{};
+  Span close{};
 
   DelimSpan() = default;
   DelimSpan(Span span) : open(span), close(span) {}  // NOLINT(google-explicit-constructor)

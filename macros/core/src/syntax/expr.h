@@ -39,7 +39,7 @@ struct Label {
 // A tuple field index `0` in `x.0`; `span` is the literal's span.
 struct Index {
   uint32_t index = 0;
-  Span span;
+  Span span{};
 };
 
 // A field name or tuple index in `x.f`, `x.0`, `S { f: v }`, `S { 0: v }`.
@@ -114,7 +114,7 @@ struct ExprAssign {
 
 struct ExprAsync {
   std::vector<Attribute> attrs;
-  Span async_token;
+  Span async_token{};
   std::optional<Span> capture;  // `move`
   Block block;
 };
@@ -123,7 +123,7 @@ struct ExprAwait {
   std::vector<Attribute> attrs;
   Box<Expr> base;
   Punct dot;
-  Span await_token;
+  Span await_token{};
 };
 
 // `a + b`, `a += b` and every other binary operator.
@@ -142,7 +142,7 @@ struct ExprBlock {
 
 struct ExprBreak {
   std::vector<Attribute> attrs;
-  Span break_token;
+  Span break_token{};
   std::optional<Lifetime> label;
   Box<Expr> expr;  // optional
 };
@@ -157,7 +157,7 @@ struct ExprCall {
 struct ExprCast {
   std::vector<Attribute> attrs;
   Box<Expr> expr;
-  Span as_token;
+  Span as_token{};
   Box<Type> ty;
 };
 
@@ -179,13 +179,13 @@ struct ExprClosure {
 // `const { ... }`
 struct ExprConst {
   std::vector<Attribute> attrs;
-  Span const_token;
+  Span const_token{};
   Block block;
 };
 
 struct ExprContinue {
   std::vector<Attribute> attrs;
-  Span continue_token;
+  Span continue_token{};
   std::optional<Lifetime> label;
 };
 
@@ -203,9 +203,9 @@ struct ExprField {
 struct ExprForLoop {
   std::vector<Attribute> attrs;
   std::optional<Label> label;
-  Span for_token;
+  Span for_token{};
   Box<Pat> pat;
-  Span in_token;
+  Span in_token{};
   Box<Expr> expr;
   Block body;
 };
@@ -220,7 +220,7 @@ struct ExprGroup {
 // `if cond { } else if ... else { }`; the else branch is an ExprIf or an ExprBlock.
 struct ExprIf {
   std::vector<Attribute> attrs;
-  Span if_token;
+  Span if_token{};
   Box<Expr> cond;
   Block then_branch;
   std::optional<Span> else_token;
@@ -237,13 +237,13 @@ struct ExprIndex {
 // `_` in expression position.
 struct ExprInfer {
   std::vector<Attribute> attrs;
-  Span underscore;
+  Span underscore{};
 };
 
 // `let pat = expr` in conditions (let chains).
 struct ExprLet {
   std::vector<Attribute> attrs;
-  Span let_token;
+  Span let_token{};
   Box<Pat> pat;
   Punct eq;
   Box<Expr> expr;
@@ -252,13 +252,13 @@ struct ExprLet {
 // A literal token (including `true` / `false`, kept as identifiers).
 struct ExprLit {
   std::vector<Attribute> attrs;
-  Token lit;
+  Token lit{};
 };
 
 struct ExprLoop {
   std::vector<Attribute> attrs;
   std::optional<Label> label;
-  Span loop_token;
+  Span loop_token{};
   Block body;
 };
 
@@ -279,7 +279,7 @@ struct Arm {
 
 struct ExprMatch {
   std::vector<Attribute> attrs;
-  Span match_token;
+  Span match_token{};
   Box<Expr> expr;
   DelimSpan brace;
   std::vector<Attribute> inner_attrs;
@@ -323,8 +323,8 @@ struct ExprRange {
 struct ExprRawAddr {
   std::vector<Attribute> attrs;
   Punct and_token;
-  Span raw;
-  Span mutability;  // the `const` or `mut` keyword
+  Span raw{};
+  Span mutability{};  // the `const` or `mut` keyword
   bool is_mut = false;
   Box<Expr> expr;
 };
@@ -347,7 +347,7 @@ struct ExprRepeat {
 
 struct ExprReturn {
   std::vector<Attribute> attrs;
-  Span return_token;
+  Span return_token{};
   Box<Expr> expr;  // optional
 };
 
@@ -378,7 +378,7 @@ struct ExprTry {
 
 struct ExprTryBlock {
   std::vector<Attribute> attrs;
-  Span try_token;
+  Span try_token{};
   Block block;
 };
 
@@ -396,21 +396,21 @@ struct ExprUnary {
 
 struct ExprUnsafe {
   std::vector<Attribute> attrs;
-  Span unsafe_token;
+  Span unsafe_token{};
   Block block;
 };
 
 struct ExprWhile {
   std::vector<Attribute> attrs;
   std::optional<Label> label;
-  Span while_token;
+  Span while_token{};
   Box<Expr> cond;
   Block body;
 };
 
 struct ExprYield {
   std::vector<Attribute> attrs;
-  Span yield_token;
+  Span yield_token{};
   Box<Expr> expr;  // optional
 };
 

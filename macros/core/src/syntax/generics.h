@@ -36,7 +36,7 @@ struct TypeParam {
 // `const N: usize = 3`
 struct ConstParam {
   std::vector<Attribute> attrs;
-  Span const_token;
+  Span const_token{};
   Ident ident;
   Punct colon;
   Box<Type> ty;
@@ -51,7 +51,7 @@ struct GenericParam {
 
 // `for<'a, 'b>`
 struct BoundLifetimes {
-  Span for_token;
+  Span for_token{};
   Punct lt;
   Punctuated<GenericParam> lifetimes;  // `,`
   Punct gt;
@@ -80,7 +80,7 @@ struct CapturedParam {
   VT_SUM_NODE(CapturedParam)
 };
 struct PreciseCapture {
-  Span use_token;
+  Span use_token{};
   Punct lt;
   Punctuated<CapturedParam> params;  // `,`
   Punct gt;
@@ -114,7 +114,7 @@ struct WherePredicate {
 // `where A: B, C: D`. Without predicates it prints nothing, unless the
 // user wrote a bare `where` (then `written` keeps it).
 struct WhereClause {
-  Span where_token;
+  Span where_token{};
   Punctuated<WherePredicate> predicates;  // `,`
   bool written = false;
 };

@@ -435,7 +435,7 @@ Result<Item> parse_union(ParseStream& ps, std::vector<Attribute> attrs, Visibili
 // `type Name<T>: Bounds where .. = Type where ..;` for items and the three
 // associated forms; `bounds` and a missing `= Type` only where `trait_item`.
 struct TypeAliasParts {
-  Span type_token;
+  Span type_token{};
   Ident ident;
   Generics generics;
   std::optional<Punct> colon;

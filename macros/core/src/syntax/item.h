@@ -79,7 +79,7 @@ struct Receiver {
   std::optional<Punct> and_token;  // `&`
   std::optional<Lifetime> lifetime;
   std::optional<Span> mutability;
-  Span self_token;
+  Span self_token{};
   std::optional<Punct> colon;
   Box<Type> ty;  // present exactly when colon is
 };
@@ -105,7 +105,7 @@ struct Signature {
   std::optional<Span> unsafety;
   std::optional<Span> safety;  // `safe`, in extern blocks
   std::optional<Abi> abi;
-  Span fn_token;
+  Span fn_token{};
   Ident ident;
   Generics generics;  // the where clause follows the output
   DelimSpan paren;
@@ -121,7 +121,7 @@ struct Signature {
 struct ItemConst {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span const_token;
+  Span const_token{};
   Ident ident;  // may be `_`
   Generics generics;
   Punct colon;
@@ -134,7 +134,7 @@ struct ItemConst {
 struct ItemEnum {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span enum_token;
+  Span enum_token{};
   Ident ident;
   Generics generics;
   DelimSpan brace;
@@ -145,8 +145,8 @@ struct ItemEnum {
 struct ItemExternCrate {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span extern_token;
-  Span crate_token;
+  Span extern_token{};
+  Span crate_token{};
   Ident ident;  // may be `self`
   std::optional<Span> as_token;
   std::optional<Ident> rename;  // may be `_`
@@ -173,7 +173,7 @@ struct ForeignItemStatic {
   Visibility vis;
   std::optional<Span> safety;  // `safe` / `unsafe`
   std::optional<Span> unsafety;
-  Span static_token;
+  Span static_token{};
   std::optional<Span> mutability;
   Ident ident;
   Punct colon;
@@ -183,7 +183,7 @@ struct ForeignItemStatic {
 struct ForeignItemType {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span type_token;
+  Span type_token{};
   Ident ident;
   Generics generics;
   Punct semi;
@@ -213,7 +213,7 @@ struct ImplItemConst {
   std::vector<Attribute> attrs;
   Visibility vis;
   std::optional<Span> defaultness;
-  Span const_token;
+  Span const_token{};
   Ident ident;
   Generics generics;
   Punct colon;
@@ -234,7 +234,7 @@ struct ImplItemType {
   std::vector<Attribute> attrs;
   Visibility vis;
   std::optional<Span> defaultness;
-  Span type_token;
+  Span type_token{};
   Ident ident;
   Generics generics;  // where clause before `=` (or after the type, see where_after_type)
   Punct eq;
@@ -256,7 +256,7 @@ struct ImplItem {
 struct ImplTrait {
   std::optional<Punct> bang;
   Path path;
-  Span for_token;
+  Span for_token{};
 };
 
 // `default unsafe impl<T> const Trait for Type where ... { items }`
@@ -264,7 +264,7 @@ struct ItemImpl {
   std::vector<Attribute> attrs;
   std::optional<Span> defaultness;
   std::optional<Span> unsafety;
-  Span impl_token;
+  Span impl_token{};
   Generics generics;              // where clause before the brace
   std::optional<Span> constness;  // `impl const Trait for`
   std::optional<ImplTrait> trait_;
@@ -293,7 +293,7 @@ struct ItemMod {
   std::vector<Attribute> attrs;
   Visibility vis;
   std::optional<Span> unsafety;
-  Span mod_token;
+  Span mod_token{};
   Ident ident;
   std::optional<ModContent> content;
   std::optional<Punct> semi;  // `mod name;`
@@ -302,7 +302,7 @@ struct ItemMod {
 struct ItemStatic {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span static_token;
+  Span static_token{};
   std::optional<Span> mutability;
   Ident ident;
   Punct colon;
@@ -315,7 +315,7 @@ struct ItemStatic {
 struct ItemStruct {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span struct_token;
+  Span struct_token{};
   Ident ident;
   Generics generics;  // where clause after a tuple struct's fields, before named ones
   Fields fields;
@@ -325,7 +325,7 @@ struct ItemStruct {
 // ---- trait items ----
 struct TraitItemConst {
   std::vector<Attribute> attrs;
-  Span const_token;
+  Span const_token{};
   Ident ident;
   Generics generics;
   Punct colon;
@@ -343,7 +343,7 @@ struct TraitItemFn {
 // `type Name<T>: Bounds where ... = Default;`
 struct TraitItemType {
   std::vector<Attribute> attrs;
-  Span type_token;
+  Span type_token{};
   Ident ident;
   Generics generics;
   std::optional<Punct> colon;
@@ -368,7 +368,7 @@ struct ItemTrait {
   Visibility vis;
   std::optional<Span> unsafety;
   std::optional<Span> auto_token;
-  Span trait_token;
+  Span trait_token{};
   Ident ident;
   Generics generics;
   std::optional<Punct> colon;
@@ -382,7 +382,7 @@ struct ItemTrait {
 struct ItemTraitAlias {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span trait_token;
+  Span trait_token{};
   Ident ident;
   Generics generics;
   Punct eq;
@@ -394,7 +394,7 @@ struct ItemTraitAlias {
 struct ItemType {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span type_token;
+  Span type_token{};
   Ident ident;
   Generics generics;
   Punct eq;
@@ -406,7 +406,7 @@ struct ItemType {
 struct ItemUnion {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span union_token;
+  Span union_token{};
   Ident ident;
   Generics generics;
   FieldsNamed fields;
@@ -424,7 +424,7 @@ struct UseName {
 };
 struct UseRename {
   Ident ident;
-  Span as_token;
+  Span as_token{};
   Ident rename;
 };
 struct UseGlob {
@@ -442,7 +442,7 @@ struct UseTree {
 struct ItemUse {
   std::vector<Attribute> attrs;
   Visibility vis;
-  Span use_token;
+  Span use_token{};
   std::optional<Punct> leading_colon;
   UseTree tree;
   Punct semi;

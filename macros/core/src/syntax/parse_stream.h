@@ -225,7 +225,7 @@ class ParseStream {
 
   const Token* pos_;
   const Token* end_;
-  Span scope_;
+  Span scope_{};
   Delimiter delim_;
   uint32_t depth_;
   // The scope is a group the core built at one span, whose closing span is

@@ -34,7 +34,7 @@ struct PatIdent {
 struct PatLit {
   std::vector<Attribute> attrs;
   std::optional<Punct> minus;
-  Token lit;
+  Token lit{};
 };
 
 // `a | b | c` (with an optional leading `|`).
@@ -114,7 +114,7 @@ struct PatType {
 
 struct PatWild {
   std::vector<Attribute> attrs;
-  Span underscore;
+  Span underscore{};
 };
 
 struct Pat {

@@ -26,7 +26,7 @@ struct LocalInit {
 // `let pat: T = init;` (the type is part of pat, as a PatType).
 struct Local {
   std::vector<Attribute> attrs;
-  Span let_token;
+  Span let_token{};
   Pat pat;
   std::optional<LocalInit> init;
   Punct semi;

@@ -18,7 +18,7 @@ namespace vantrel::syntax {
 
 // `extern "C"` (name absent for a bare `extern`).
 struct Abi {
-  Span extern_token;
+  Span extern_token{};
   std::optional<Token> name;  // a string literal
 };
 
@@ -52,7 +52,7 @@ struct TypeBareFn {
   std::optional<BoundLifetimes> lifetimes;
   std::optional<Span> unsafety;
   std::optional<Abi> abi;
-  Span fn_token;
+  Span fn_token{};
   DelimSpan paren;
   Punctuated<BareFnArg> inputs;  // `,`
   std::optional<BareVariadic> variadic;
@@ -66,12 +66,12 @@ struct TypeGroup {
 };
 
 struct TypeImplTrait {
-  Span impl_token;
+  Span impl_token{};
   Punctuated<TypeParamBound> bounds;  // `+`
 };
 
 struct TypeInfer {
-  Span underscore;
+  Span underscore{};
 };
 
 struct TypeMacro {

@@ -12,12 +12,12 @@ namespace vantrel::syntax {
 
 struct VisInherited {};
 struct VisPublic {
-  Span pub;
+  Span pub{};
 };
 // `pub(crate)`, `pub(self)`, `pub(super)` (path of one keyword segment, no
 // `in`) or `pub(in some::path)`.
 struct VisRestricted {
-  Span pub;
+  Span pub{};
   DelimSpan paren;
   std::optional<Span> in_token;
   Path path;

@@ -13,8 +13,8 @@ namespace vantrel {
 
 struct Error {
   std::string message;
-  Span start;
-  Span end;
+  Span start{};
+  Span end{};
   // `end` is the opening span of a group whose closing span is not known
   // (a group the core built at one span) and stands for the whole group:
   // the error reaches the group's closing delimiter.

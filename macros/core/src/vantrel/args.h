@@ -25,7 +25,7 @@ struct UnpinMode {
     NotUnpin,  // `!Unpin`; span of the `!`
   };
   Kind kind = Auto;
-  Span span;
+  Span span{};
 
   static UnpinMode automatic() { return {}; }
   static UnpinMode unsafe_unpin(Span s) { return {Unsafe, s}; }
@@ -56,7 +56,7 @@ class ProjReplace {
   ProjReplace(Kind kind, Span span, syntax::Ident ident) : kind_(kind), span_(span), ident_(std::move(ident)) {}
 
   Kind kind_ = Off;
-  Span span_;
+  Span span_{};
   syntax::Ident ident_;
 };
 
@@ -90,7 +90,7 @@ Result<Value> parse_value(syntax::ParseStream& input, const syntax::Ident& name,
 // The keyword `Unpin` after `!`: exactly the identifier `Unpin`, keeping
 // its span; "expected `Unpin`" at any other token.
 struct UnpinKeyword {
-  Span span;
+  Span span{};
   static Result<UnpinKeyword> parse(syntax::ParseStream& input);
   void to_tokens(TokenStream& out) const;
 };
