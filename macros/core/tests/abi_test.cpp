@@ -248,6 +248,7 @@ TEST(Abi, InputIndexFindsTreesInAnySpanOrder) {
       {"decreasing", [](uint32_t i) { return kTrees - i; }},
       {"scattered", [](uint32_t i) { return (i * 37) % kTrees + 1; }},
       {"pairs", [](uint32_t i) { return (i * 37) % kTrees / 2 + 1; }},  // most spans twice
+      {"increasing pairs", [](uint32_t i) { return i / 2 + 1; }},
   };
   for (const auto& order : orders) {
     SCOPED_TRACE(order.name);

@@ -151,6 +151,11 @@ namespace {
 template <class Entry>
 void sort_by_span(std::vector<Entry>& v) {
   const size_t n = v.size();
+  // The Rust side numbers spans in token order: the entries of the
+  // compiler's tokens come sorted, which one pass finds.
+  size_t sorted = 1;
+  while (sorted < n && !(v[sorted].span < v[sorted - 1].span)) ++sorted;
+  if (sorted >= n) return;
   // Moves v[i] down the max-heap v[0, end) to where it belongs.
   auto sift = [&v](size_t i, size_t end) {
     const Entry e = v[i];
