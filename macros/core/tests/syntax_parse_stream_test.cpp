@@ -283,6 +283,95 @@ TEST(SyntaxParseStream, GroupsNestedBeyondTheLimitAreRefused) {
   EXPECT_GE(entered + 1, limit);
   EXPECT_EQ(err.message, kTooDeepMessage);
   EXPECT_EQ(err.start, Span{entered + 1});  // on the first group beyond the limit
+  // enter_group stops at the same group with the same error.
+  ParseStream outer(ts.range());
+  uint32_t entered_too = 0;
+  for (;;) {
+    ParseStream in = outer;
+    Status s = outer.enter_group(Delimiter::Parenthesis, in);
+    if (!s.ok()) {
+      EXPECT_EQ(s.error().message, kTooDeepMessage);
+      EXPECT_EQ(s.error().start, Span{entered_too + 1});
+      break;
+    }
+    outer = in;
+    ++entered_too;
+  }
+  EXPECT_LE(entered_too, limit);
+  EXPECT_GE(entered_too + 1, limit);
+}
+
+// enter_group, which builds only the contents' stream, agrees with
+// delimited on every outcome: errors, where the outer stream moves to, and
+// the inner stream's range, depth, delimiter and end-of-input errors.
+TEST(SyntaxParseStream, EnteringAGroupAgreesWithDelimited) {
+  auto same_error = [](const Error& a, const Error& b) {
+    EXPECT_EQ(a.message, b.message);
+    EXPECT_EQ(a.start, b.start);
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.end_spans_group, b.end_spans_group);
+  };
+  auto compare = [&](const TokenStream& ts, Delimiter d, bool opens) {
+    const ParseStream start(ts.range(), Span{90}, Delimiter::Bracket, 3);
+    ParseStream a = start, b = start;
+    auto g = a.delimited(d);
+    ParseStream in = start;
+    Status s = b.enter_group(d, in);
+    ASSERT_EQ(g.ok(), opens);
+    ASSERT_EQ(s.ok(), opens);
+    EXPECT_EQ(a.position(), b.position());
+    if (!opens) {
+      same_error(g.error(), s.error());
+      return;
+    }
+    // The group itself: the first token, or the first after the invisible
+    // groups around it.
+    const Token* group = ts.range().begin();
+    while (d != Delimiter::None && group->is_group(Delimiter::None)) ++group;
+    EXPECT_EQ(b.position(), TokenRange::next_tree(group));
+    EXPECT_EQ(in.position(), group + 1);
+    EXPECT_EQ(in.end_ptr(), TokenRange::next_tree(group));
+    EXPECT_EQ(in.scope_span(), group->span_close);
+    EXPECT_EQ(in.scope_delimiter(), d);
+    const ParseStream& c = g.value().content;
+    EXPECT_EQ(c.position(), in.position());
+    EXPECT_EQ(c.end_ptr(), in.end_ptr());
+    EXPECT_EQ(c.depth(), in.depth());
+    EXPECT_EQ(in.depth(), 4u);
+    EXPECT_EQ(c.scope_delimiter(), in.scope_delimiter());
+    EXPECT_EQ(c.scope_span(), in.scope_span());
+    ParseStream end_a = c.at(c.end_ptr()), end_b = in.at(in.end_ptr());
+    same_error(end_a.expected("identifier"), end_b.expected("identifier"));
+    same_error(end_a.error_plain("x"), end_b.error_plain("x"));
+    EXPECT_EQ(end_b.error_plain("x").end_spans_group, group->span == group->span_close);
+  };
+  struct Case {
+    std::string_view source;
+    Delimiter d;
+    bool opens;
+  };
+  const Case lexed[] = {
+      {"(a b) c", Delimiter::Parenthesis, true}, {"{a}", Delimiter::Brace, true},      {"[]", Delimiter::Bracket, true},
+      {"(a)", Delimiter::Brace, false},          {"a", Delimiter::Parenthesis, false}, {"", Delimiter::Bracket, false},
+  };
+  for (const Case& c : lexed) {
+    SCOPED_TRACE(c.source);
+    test::Lexed src = test::lex_ok(c.source);
+    compare(src.tokens, c.d, c.opens);
+  }
+  // Groups the core built: one span for both delimiters (errors then cover
+  // the whole group), an invisible group around a parenthesized one, and an
+  // invisible group itself.
+  TokenStream built;
+  built.close_group(built.open_group(Delimiter::Brace, Span{5}));
+  compare(built, Delimiter::Brace, true);
+  TokenStream wrapped;
+  const size_t outer = wrapped.open_group(Delimiter::None, Span{6});
+  wrapped.close_group(wrapped.open_group(Delimiter::Parenthesis, Span{7}, Span{8}));
+  wrapped.close_group(outer);
+  compare(wrapped, Delimiter::Parenthesis, true);
+  compare(wrapped, Delimiter::None, true);
+  compare(wrapped, Delimiter::Brace, false);
 }
 
 TEST(SyntaxParseStream, ParseAllRequiresEveryToken) {

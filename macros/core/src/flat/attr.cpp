@@ -16,9 +16,10 @@ Status parse_attr(ParseStream& ps, Tree& t, bool inner) {
   const Open o = t.open(ps);
   VT_CHECK(ps.expect_punct("#"));
   if (inner) VT_CHECK(ps.expect_punct("!"));
-  VT_TRY(g, ps.bracketed());
-  VT_CHECK(parse_meta(g.content, t));
-  VT_CHECK(g.content.expect_end());
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Bracket, g));
+  VT_CHECK(parse_meta(g, t));
+  VT_CHECK(g.expect_end());
   t.close(o, Kind::Attribute, ps);
   return {};
 }

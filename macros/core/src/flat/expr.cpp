@@ -403,8 +403,9 @@ Status named_field(ParseStream& ps, Tree& t, const Open& o, uint32_t& od, Cx& cx
     turbofish = true;
   }
   if (turbofish || ps.peek_group(Delimiter::Parenthesis)) {
-    VT_TRY(g, ps.parenthesized());
-    VT_CHECK(expr_list(g.content, t, od, cx));
+    ParseStream g = ps;
+    VT_CHECK(ps.enter_group(Delimiter::Parenthesis, g));
+    VT_CHECK(expr_list(g, t, od, cx));
     od = std::max(od, dt);
     t.close(o, Kind::ExprMethodCall, ps);
     return {};
@@ -439,8 +440,9 @@ Status postfix_loop(ParseStream& ps, Tree& t, uint32_t d, Cx& cx) {
     // (The link is told by `next`, the token every peek here would find.)
     uint32_t od = 0;
     if (next->is_group(Delimiter::Parenthesis)) {
-      VT_TRY(g, ps.parenthesized());
-      VT_CHECK(expr_list(g.content, t, od, cx));
+      ParseStream g = ps;
+      VT_CHECK(ps.enter_group(Delimiter::Parenthesis, g));
+      VT_CHECK(expr_list(g, t, od, cx));
       t.close(o, Kind::ExprCall, ps);
     } else if (next->is_punct('.') && !ps.peek_punct("..")) {
       VT_CHECK(dot_link(ps, t, o, od, cx));
@@ -448,9 +450,10 @@ Status postfix_loop(ParseStream& ps, Tree& t, uint32_t d, Cx& cx) {
       VT_CHECK(ps.expect_punct("?"));
       t.close(o, Kind::ExprTry, ps);
     } else if (next->is_group(Delimiter::Bracket)) {
-      VT_TRY(g, ps.bracketed());
-      VT_CHECK(parse_expr_cx(g.content, t, true, cx));
-      VT_CHECK(g.content.expect_end());
+      ParseStream g = ps;
+      VT_CHECK(ps.enter_group(Delimiter::Bracket, g));
+      VT_CHECK(parse_expr_cx(g, t, true, cx));
+      VT_CHECK(g.expect_end());
       od = cx.depth;
       t.close(o, Kind::ExprIndex, ps);
     } else {

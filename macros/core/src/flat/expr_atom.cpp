@@ -45,8 +45,8 @@ Status keyword_block(ParseStream& ps, Tree& t, const TextRef& kw, Kind kind, Cx&
 
 Status paren_or_tuple(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.parenthesized());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, in));
   if (in.is_empty()) {
     cx.depth = 1;
     t.close(o, Kind::ExprTuple, ps);
@@ -68,8 +68,8 @@ Status paren_or_tuple(ParseStream& ps, Tree& t, Cx& cx) {
 
 Status array_or_repeat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.bracketed());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Bracket, in));
   if (in.is_empty()) {
     cx.depth = 1;
     t.close(o, Kind::ExprArray, ps);
@@ -227,8 +227,8 @@ Status match_expr(ParseStream& ps, Tree& t, Cx& cx) {
   if (nest.too_deep()) return ps.too_deep();
   VT_CHECK(parse_expr_cx(ps, t, false, cx));
   uint32_t d = cx.depth;
-  VT_TRY(g, ps.braced());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, in));
   VT_CHECK(parse_inner_attrs(in, t));
   while (!in.is_empty()) VT_CHECK(match_arm(in, t, d, cx));
   cx.depth = d + 2;
@@ -336,8 +336,8 @@ Status field_value(ParseStream& in, Tree& t, uint32_t& d, Cx& cx) {
 
 // `{ fields, ..rest }` after the path opened at `o`, of depth `d`.
 Status struct_expr(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
-  VT_TRY(g, ps.braced());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, in));
   while (!in.is_empty()) {
     if (in.peek_punct("..")) {
       VT_CHECK(in.expect_punct(".."));
@@ -484,9 +484,10 @@ Status one_token(ParseStream& ps, Tree& t, Kind kind) {
 // `$e` from macro_rules: a whole expression in an invisible group.
 Status group_expr(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.parse_invisible_group());
-  VT_CHECK(parse_expr_cx(g.content, t, true, cx));
-  VT_CHECK(g.content.expect_end());
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::None, g));
+  VT_CHECK(parse_expr_cx(g, t, true, cx));
+  VT_CHECK(g.expect_end());
   ++cx.depth;
   t.close(o, Kind::ExprGroup, ps);
   return {};
@@ -578,11 +579,12 @@ Status atom_expr(ParseStream& ps, Tree& t, bool allow_struct, Cx& cx) {
 
 Status parse_block_cx(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.braced());
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, g));
   const uint32_t attrs = t.mark();
-  VT_CHECK(parse_inner_attrs(g.content, t));
+  VT_CHECK(parse_inner_attrs(g, t));
   const uint32_t da = t.mark() != attrs ? exprs::measure(t, attrs, t.mark()) : 0;
-  VT_CHECK(parse_block_stmts_cx(g.content, t, cx));
+  VT_CHECK(parse_block_stmts_cx(g, t, cx));
   cx.depth = std::max(cx.depth, da) + 1;
   t.close(o, Kind::Block, ps);
   return {};

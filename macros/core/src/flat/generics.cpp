@@ -190,9 +190,10 @@ Status parse_type_param_bound(ParseStream& ps, Tree& t) {
   if (ps.peek_keyword("use") && ps.peek_punct_at(1, '<')) return generics_parse::parse_precise_capture(ps, t);
   const Open o = t.open(ps);
   if (ps.peek_group(Delimiter::Parenthesis)) {
-    VT_TRY(g, ps.parenthesized());
-    VT_CHECK(generics_parse::parse_trait_bound_parts(g.content, t));
-    VT_CHECK(g.content.expect_end());
+    ParseStream g = ps;
+    VT_CHECK(ps.enter_group(Delimiter::Parenthesis, g));
+    VT_CHECK(generics_parse::parse_trait_bound_parts(g, t));
+    VT_CHECK(g.expect_end());
   } else {
     VT_CHECK(generics_parse::parse_trait_bound_parts(ps, t));
   }

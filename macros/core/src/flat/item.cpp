@@ -127,9 +127,10 @@ Status parse_comma_list(ParseStream& in, Tree& t, F&& one) {
 // The inner attributes and items of a braced body, each item parsed by `one`.
 template <class F>
 Status parse_body(ParseStream& ps, Tree& t, F&& one) {
-  VT_TRY(body, ps.braced());
-  VT_CHECK(parse_inner_attrs(body.content, t));
-  while (!body.content.is_empty()) VT_CHECK(one(body.content, t));
+  ParseStream body = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, body));
+  VT_CHECK(parse_inner_attrs(body, t));
+  while (!body.is_empty()) VT_CHECK(one(body, t));
   return {};
 }
 
@@ -193,8 +194,9 @@ Status parse_enum(ParseStream& ps, Tree& t, const Open& o) {
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
-  VT_TRY(body, ps.braced());
-  VT_CHECK(parse_comma_list(body.content, t, parse_variant));
+  ParseStream body = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, body));
+  VT_CHECK(parse_comma_list(body, t, parse_variant));
   return close_as(o, Kind::ItemEnum, ps, t);
 }
 
@@ -445,15 +447,17 @@ Status parse_field_unnamed(ParseStream& ps, Tree& t) {
 
 Status parse_fields_named(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.braced());
-  VT_CHECK(item_detail::parse_comma_list(g.content, t, parse_field_named));
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, g));
+  VT_CHECK(item_detail::parse_comma_list(g, t, parse_field_named));
   return item_detail::close_as(o, Kind::FieldsNamed, ps, t);
 }
 
 Status parse_fields_unnamed(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.parenthesized());
-  VT_CHECK(item_detail::parse_comma_list(g.content, t, parse_field_unnamed));
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, g));
+  VT_CHECK(item_detail::parse_comma_list(g, t, parse_field_unnamed));
   return item_detail::close_as(o, Kind::FieldsUnnamed, ps, t);
 }
 
@@ -477,8 +481,9 @@ Status parse_use_tree(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
   if (item_detail::eat_punct(ps, "*")) return item_detail::close_as(o, Kind::UseTree, ps, t);
   if (ps.peek_group(Delimiter::Brace)) {
-    VT_TRY(g, ps.braced());
-    VT_CHECK(item_detail::parse_comma_list(g.content, t, parse_use_tree));
+    ParseStream g = ps;
+    VT_CHECK(ps.enter_group(Delimiter::Brace, g));
+    VT_CHECK(item_detail::parse_comma_list(g, t, parse_use_tree));
     return item_detail::close_as(o, Kind::UseTree, ps, t);
   }
   if (ps.peek_keyword("self") || ps.peek_keyword("super") || ps.peek_keyword("crate") || ps.peek_keyword("Self")) {

@@ -136,8 +136,9 @@ Status parse_signature(ParseStream& ps, Tree& t) {
   VT_CHECK(ps.expect_keyword("fn"));
   VT_CHECK(ps.parse_ident());
   VT_CHECK(parse_generics(ps, t));
-  VT_TRY(args, ps.parenthesized());
-  VT_CHECK(item_detail::parse_fn_args(args.content, t));
+  ParseStream args = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, args));
+  VT_CHECK(item_detail::parse_fn_args(args, t));
   VT_CHECK(parse_return_type(ps, t));
   VT_CHECK(parse_where_clause(ps, t));
   return item_detail::close_as(o, Kind::Signature, ps, t);

@@ -280,8 +280,8 @@ Status field_pat(ParseStream& in, Tree& t, Cx& cx) {
 
 // `Path { a, b: c, .. }` once the path (from `o`, of depth `d`) is parsed.
 Status struct_pat(ParseStream& ps, Tree& t, const Open& o, uint32_t d, Cx& cx) {
-  VT_TRY(g, ps.braced());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, in));
   while (!in.is_empty()) {
     const Open f = open_here(t, in);
     VT_CHECK(parse_outer_attrs(in, t));
@@ -333,9 +333,10 @@ Status path_pat(ParseStream& ps, Tree& t, Cx& cx) {
     return {};
   }
   if (ps.peek_group(Delimiter::Parenthesis)) {
-    VT_TRY(g, ps.parenthesized());
+    ParseStream g = ps;
+    VT_CHECK(ps.enter_group(Delimiter::Parenthesis, g));
     uint32_t de = 0;
-    VT_CHECK(pat_list(g.content, t, de, cx));
+    VT_CHECK(pat_list(g, t, de, cx));
     cx.depth = std::max(d, de) + 1;
     t.close(o, Kind::PatTupleStruct, ps);
     return {};
@@ -353,8 +354,8 @@ Status path_pat(ParseStream& ps, Tree& t, Cx& cx) {
 // `()`, `(p)`, `(p,)`, `(a, b)`, `(..)`.
 Status paren_or_tuple_pat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
-  VT_TRY(g, ps.parenthesized());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, in));
   if (in.is_empty()) {
     cx.depth = 1;
     t.close(o, Kind::PatTuple, ps);
@@ -379,9 +380,10 @@ Status paren_or_tuple_pat(ParseStream& ps, Tree& t, Cx& cx) {
 
 Status slice_pat(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = open_here(t, ps);
-  VT_TRY(g, ps.bracketed());
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Bracket, g));
   uint32_t d = 0;
-  VT_CHECK(pat_list(g.content, t, d, cx));
+  VT_CHECK(pat_list(g, t, d, cx));
   cx.depth = d + 1;
   t.close(o, Kind::PatSlice, ps);
   return {};

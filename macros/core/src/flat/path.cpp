@@ -33,8 +33,8 @@ bool peek_path_turbofish(const ParseStream& ps) { return ps.peek_punct("::") && 
 // `(A, B) -> C` after a segment's identifier.
 Status parse_parenthesized_arguments(ParseStream& ps, Tree& t) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.parenthesized());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, in));
   while (!in.is_empty()) {
     VT_CHECK(parse_type(in, t));
     if (in.is_empty()) break;

@@ -302,11 +302,12 @@ Status stmt_cx(ParseStream& ps, Tree& t, Cx& cx) {
 // `{ #![inner] stmts }`
 Status braced_block(ParseStream& ps, Tree& t, Cx& cx) {
   const Open o = t.open(ps);
-  VT_TRY(g, ps.braced());
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Brace, g));
   const uint32_t attrs = t.mark();
-  VT_CHECK(parse_inner_attrs(g.content, t));
+  VT_CHECK(parse_inner_attrs(g, t));
   const uint32_t da = t.mark() == attrs ? 0 : attrs_depth_from(t, attrs);
-  VT_CHECK(parse_block_stmts_cx(g.content, t, cx));
+  VT_CHECK(parse_block_stmts_cx(g, t, cx));
   cx.depth = std::max(cx.depth, da) + 1;
   t.close(o, Kind::Block, ps);
   return {};

@@ -92,8 +92,8 @@ Status bare_fn(ParseStream& ps, Tree& t) {
   if (ps.peek_keyword("unsafe")) VT_CHECK(ps.expect_keyword("unsafe"));
   if (ps.peek_keyword("extern")) VT_CHECK(parse_abi(ps, t));
   VT_CHECK(ps.expect_keyword("fn"));
-  VT_TRY(g, ps.parenthesized());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, in));
   bool done = false;
   while (!in.is_empty()) {
     VT_CHECK(bare_fn_arg(in, t, done));
@@ -146,8 +146,8 @@ Result<bool> paren_bound(ParseStream& ps, Tree& t, const Open& o, NodeId inner) 
 // `()`, `(T)`, `(T,)`, `(A, B)`, and `(Trait) + Send`.
 Status paren_type(ParseStream& ps, Tree& t, bool allow_plus) {
   const Open o = open_here(t, ps);
-  VT_TRY(g, ps.parenthesized());
-  ParseStream& in = g.content;
+  ParseStream in = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Parenthesis, in));
   if (in.is_empty()) {
     t.close(o, Kind::TypeTuple, ps);
     return {};
@@ -173,9 +173,10 @@ Status paren_type(ParseStream& ps, Tree& t, bool allow_plus) {
 // A type in an invisible group (from a macro_rules `$t:ty`).
 Status group_type(ParseStream& ps, Tree& t) {
   const Open o{t.mark(), ps.position()};
-  VT_TRY(g, ps.parse_invisible_group());
-  VT_CHECK(type_impl(g.content, t, true));
-  VT_CHECK(g.content.expect_end());
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::None, g));
+  VT_CHECK(type_impl(g, t, true));
+  VT_CHECK(g.expect_end());
   t.close(o, Kind::TypeGroup, ps);
   return {};
 }
@@ -218,15 +219,16 @@ Status ptr_type(ParseStream& ps, Tree& t) {
 // `[T]` / `[T; N]`
 Status slice_or_array_type(ParseStream& ps, Tree& t) {
   const Open o = open_here(t, ps);
-  VT_TRY(g, ps.bracketed());
-  VT_CHECK(type_impl(g.content, t, true));
-  if (g.content.is_empty()) {
+  ParseStream g = ps;
+  VT_CHECK(ps.enter_group(Delimiter::Bracket, g));
+  VT_CHECK(type_impl(g, t, true));
+  if (g.is_empty()) {
     t.close(o, Kind::TypeSlice, ps);
     return {};
   }
-  VT_CHECK(g.content.expect_punct(";"));
-  VT_CHECK(parse_expr(g.content, t));
-  VT_CHECK(g.content.expect_end());
+  VT_CHECK(g.expect_punct(";"));
+  VT_CHECK(parse_expr(g, t));
+  VT_CHECK(g.expect_end());
   t.close(o, Kind::TypeArray, ps);
   return {};
 }

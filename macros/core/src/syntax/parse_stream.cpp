@@ -32,6 +32,13 @@ const Token* ParseStream::peek_token(size_t n) const {
   return p == end_ ? nullptr : p;
 }
 
+bool ParseStream::punct_tail_at(const Token* p, std::string_view op) const {
+  for (size_t i = 1; i < op.size(); ++i) {
+    if (p[i - 1].spacing != Spacing::Joint || p + i == end_ || !p[i].is_punct(op[i])) return false;
+  }
+  return true;
+}
+
 Status ParseStream::expect_keyword(const TextRef& kw) {
   const Token* p = enter_invisible(pos_);
   if (p == end_ || !is_word(*p, kw)) return keyword_error(kw);
@@ -117,16 +124,29 @@ Result<Token> ParseStream::parse_literal() {
   return expected("literal");
 }
 
-Result<GroupStream> ParseStream::delimited(Delimiter d) {
+Status ParseStream::enter_group(Delimiter d, ParseStream& into) {
   const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
   if (p == end_ || !p->is_group(d)) return expected(delimiter_name(d));
   if (exceeds_depth(depth_ + 1)) return Error::at(p->span, std::string(kTooDeepMessage));
-  pos_ = TokenRange::next_tree(p);
-  // End-of-input errors inside the group go on its closing delimiter.
-  const DelimSpan span = DelimSpan::of(*p);
-  GroupStream g{span, d, in_group(TokenRange::group_contents(p), span, d, depth_ + 1)};
-  g.content.budget_ = budget_;
-  return g;
+  const Token* after = p + 1 + p->extent;
+  // End-of-input errors inside the group go on its closing delimiter (see
+  // in_group).
+  into.pos_ = p + 1;
+  into.end_ = after;
+  into.scope_ = p->span_close;
+  into.delim_ = d;
+  into.depth_ = depth_ + 1;
+  into.scope_whole_group_ = p->span == p->span_close;
+  into.budget_ = budget_;
+  pos_ = after;
+  return {};
+}
+
+Result<GroupStream> ParseStream::delimited(Delimiter d) {
+  const Token* p = d == Delimiter::None ? pos_ : enter_invisible(pos_);
+  ParseStream content = *this;
+  VT_CHECK(enter_group(d, content));
+  return GroupStream{DelimSpan::of(*p), d, content};
 }
 
 Result<GroupStream> ParseStream::parenthesized() { return delimited(Delimiter::Parenthesis); }

@@ -173,6 +173,10 @@ class ParseStream {
   Result<GroupStream> braced();
   Result<GroupStream> bracketed();
   Result<GroupStream> delimited(Delimiter d);
+  // The same as delimited for a caller that needs only the contents, with
+  // the same errors: on success `into` (another stream) becomes the stream
+  // over them and nothing else is built.
+  Status enter_group(Delimiter d, ParseStream& into);
   // Any delimited group (not invisible): "expected delimiter".
   Result<GroupStream> parse_any_group();
   // The next invisible group (peek_invisible_group must hold).
@@ -197,7 +201,7 @@ class ParseStream {
   // ---- depth ----
   uint32_t depth() const { return depth_; }
   // Whether counted depth `d` is deeper than the stack allows (depth.h).
-  bool exceeds_depth(uint32_t d) const { return too_deep_for(budget_, d); }
+  bool exceeds_depth(uint32_t d) const { return d > kShallowDepth && too_deep_for(budget_, d); }
   // The error for input nested deeper than the stack allows, on the next token.
   Error too_deep() const { return error_plain(kTooDeepMessage); }
 
@@ -213,15 +217,16 @@ class ParseStream {
   // The errors of parse_keyword and parse_punct.
   Error keyword_error(const TextRef& kw) const;
   Error punct_error(std::string_view op) const;
-  // Whether punctuation `op` starts at `p` (see peek_punct).
+  // Whether punctuation `op` starts at `p` (see peek_punct). Nearly every
+  // look-up is decided by the first character or wants only one; longer
+  // operators go on out of line.
   VANTREL_ALWAYS_INLINE bool punct_at(const Token* p, std::string_view op) const {
-    const size_t n = op.size();
-    for (size_t i = 0; i < n; ++i, ++p) {
-      if (p == end_ || !p->is_punct(op[i])) return false;
-      if (i + 1 < n && p->spacing != Spacing::Joint) return false;
-    }
-    return true;
+    if (op.empty()) return true;
+    if (p == end_ || !p->is_punct(op[0])) return false;
+    return op.size() == 1 || punct_tail_at(p, op);
   }
+  // The rest of punct_at, `p` holding the first of two or more characters.
+  bool punct_tail_at(const Token* p, std::string_view op) const;
 
   const Token* pos_;
   const Token* end_;
