@@ -131,11 +131,12 @@ TEST(TokenStream, AppendedRangesKeepEveryField) {
   input.close_group(g);
   input.ident("end", Span{11});
   const std::vector<Token>& in = input.tokens();
+  ASSERT_EQ(in.size(), 10u);
 
   struct Case {
     size_t begin, end;
   };
-  const Case cases[] = {{0, in.size()}, {1, 4}, {4, 10}, {6, 9}, {10, 11}, {3, 3}};
+  const Case cases[] = {{0, in.size()}, {1, 4}, {4, 10}, {6, 9}, {9, 10}, {3, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.begin) + ".." + std::to_string(c.end));
     const TokenRange r(in.data() + c.begin, in.data() + c.end);
