@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "entry_points/entry_points.h"
 #include "support/test_support.h"
@@ -58,6 +59,43 @@ TEST(CopiedSpacing, JointOnlyWhereTheInputContinues) {
   grouped.push(in.at(kUnit));
   spacing.apply(grouped);
   EXPECT_EQ(grouped.tokens()[1].spacing, Spacing::Alone);
+}
+
+// Groups closing together: the walk goes on in the enclosing stream, in the
+// input and in the output.
+TEST(CopiedSpacing, AfterGroupsThatCloseTogether) {
+  // ( ( a [ b ] ) ) : : c, flat: the three groups all end before index 5.
+  test::Lexed in = test::lex_ok("((a[b])):: c");
+  const std::vector<Token>& toks = in.tokens.tokens();
+  ASSERT_EQ(toks.size(), 8u);
+  ASSERT_TRUE(toks[5].is_punct(':') && toks[6].is_punct(':'));
+  ASSERT_EQ(toks[5].spacing, Spacing::Joint);
+  const CopiedSpacing spacing{in.range()};
+  // The whole input copied: the `:` still goes on as it did.
+  TokenStream whole;
+  whole.append(in.range());
+  spacing.apply(whole);
+  EXPECT_EQ(whole.tokens()[5].spacing, Spacing::Joint);
+  // The `:` copied before a generated token, after groups that close together.
+  TokenStream after;
+  const size_t outer = after.open_group(Delimiter::Parenthesis);
+  const size_t inner = after.open_group(Delimiter::Bracket);
+  after.ident("z");
+  after.close_group(inner);
+  after.close_group(outer);
+  after.push(toks[5]).punct('<', Spacing::Alone);
+  spacing.apply(after);
+  EXPECT_EQ(after.tokens()[3].spacing, Spacing::Alone);
+  // The `:` last in groups that close together, its input successor after them.
+  TokenStream last;
+  const size_t g1 = last.open_group(Delimiter::Parenthesis);
+  const size_t g2 = last.open_group(Delimiter::Brace);
+  last.push(toks[5]);
+  last.close_group(g2);
+  last.close_group(g1);
+  last.push(toks[6]);
+  spacing.apply(last);
+  EXPECT_EQ(last.tokens()[2].spacing, Spacing::Alone);
 }
 
 // A span the inputs hold twice, followed by different tokens: either one

@@ -15,19 +15,25 @@ template <class T, class F>
 void each_tracked(T* begin, T* end, F&& f) {
   std::vector<T*> ends;  // the limits of the enclosing groups, outermost first
   T* limit = end;        // the end of the innermost open group
-  for (T* p = begin; p != end; ++p) {
-    while (p == limit) {
-      limit = ends.back();
-      ends.pop_back();
+  T* p = begin;
+  for (;;) {
+    // Up to the end of the innermost open group: one test per token.
+    for (; p != limit; ++p) {
+      const TokenKind kind = p->kind;
+      if (kind == TokenKind::Punct) {
+        if (p->spacing == Spacing::Joint && p->span.id != 0 && p->text.id() != '\'')
+          f(*p, p + 1 == limit ? nullptr : p + 1);
+      } else if (kind == TokenKind::Group && p->extent != 0) {
+        // A copy goes on the stack, so that `limit` itself can stay in a
+        // register.
+        T* const outer = limit;
+        ends.push_back(outer);
+        limit = p + 1 + p->extent;
+      }
     }
-    const TokenKind kind = p->kind;
-    if (kind == TokenKind::Punct) {
-      if (p->spacing == Spacing::Joint && p->span.id != 0 && p->text.id() != '\'')
-        f(*p, p + 1 == limit ? nullptr : p + 1);
-    } else if (kind == TokenKind::Group && p->extent != 0) {
-      ends.push_back(limit);
-      limit = p + 1 + p->extent;
-    }
+    if (ends.empty()) return;
+    limit = ends.back();
+    ends.pop_back();
   }
 }
 
