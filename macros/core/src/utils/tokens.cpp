@@ -46,8 +46,11 @@ void lengthen_past(std::string& lifetime_name, std::string_view ident) {
 void determine_lifetime_name(std::string& lifetime_name, TokenRange tokens) {
   // A lifetime is a joint `'` followed by an identifier; the flat layout
   // holds every nesting level, and a group token never sits between the two.
+  // The kind is tested inline first: at -Og each helper is a call, and few
+  // tokens are punctuation.
   const Token* end = tokens.end();
   for (const Token* t = tokens.begin(); t != end; ++t) {
+    if (t->kind != TokenKind::Punct) continue;
     if (t + 1 != end && t->is_punct('\'') && t->spacing == Spacing::Joint && t[1].is_ident()) {
       lengthen_past(lifetime_name, t[1].text.view());
     }
