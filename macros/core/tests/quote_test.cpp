@@ -311,6 +311,68 @@ TEST(QuoteInterpolation, NameUsedTwiceTakesOneArgument) {
   EXPECT_EQ(DynamicTemplate("#a #b #a").arity(), 2u);
 }
 
+// Every field of every token, for comparisons that must see them all.
+std::vector<std::string> fields(const TokenStream& s) {
+  std::vector<std::string> out;
+  for (const Token& t : s.tokens()) {
+    std::string f = std::to_string(static_cast<int>(t.kind)) + " `" + t.text + "` " + std::to_string(t.span.id);
+    if (t.is_group()) {
+      f += " close " + std::to_string(t.span_close.id) + " extent " + std::to_string(t.extent) + " delim " +
+           std::to_string(static_cast<int>(t.delim));
+    }
+    if (t.is_punct()) f += t.spacing == Spacing::Joint ? " joint" : " alone";
+    if (t.raw) f += " raw";
+    out.push_back(f);
+  }
+  return out;
+}
+
+// Expansions small and large, with a name used twice, interpolations inside
+// groups and a given span, appended to a stream that already holds tokens:
+// each must equal the stream built token by token, whatever the sizes of
+// its values.
+TEST(QuoteInterpolation, ExpansionsOfEverySizeKeepEveryToken) {
+  const Token name = make_ident("N", Span{3});
+  for (size_t n : {0, 1, 2, 8, 9, 30, 31, 32, 33, 63, 64, 65, 200}) {
+    TokenStream values;
+    for (size_t i = 0; i < n; ++i) {
+      if (i % 5 == 4) {
+        const size_t g = values.open_group(Delimiter::Parenthesis, Span{20});
+        values.literal(std::to_string(i), Span{21});
+        values.close_group(g);
+      } else {
+        values.ident("v" + std::to_string(i), Span{static_cast<uint32_t>(30 + i)});
+      }
+    }
+    TokenStream more;
+    for (size_t i = 0; i < n; ++i) more.punct(i % 2 ? '+' : '=', i % 3 ? Spacing::Joint : Spacing::Alone, Span{9});
+    const TokenRange range = more.range();
+    for (Span span : {Span::call_site(), Span{7}}) {
+      TokenStream want;
+      want.ident("before", Span{1});
+      want.ident("struct", span).ident("S", span).push(name);
+      const size_t body = want.open_group(Delimiter::Brace, span);
+      want.ident("f", span).punct(':', Spacing::Alone, span);
+      const size_t paren = want.open_group(Delimiter::Parenthesis, span);
+      want.append(values);
+      want.close_group(paren);
+      want.punct(',', Spacing::Alone, span).ident("g", span).punct(':', Spacing::Alone, span);
+      const size_t bracket = want.open_group(Delimiter::Bracket, span);
+      want.append(range);
+      want.close_group(bracket);
+      want.close_group(body);
+      want.push(name).punct(':', Spacing::Joint, span).punct(':', Spacing::Alone, span).ident("x", span);
+      const size_t empty = want.open_group(Delimiter::Parenthesis, span);
+      want.close_group(empty);
+
+      TokenStream got;
+      got.ident("before", Span{1});
+      quote_spanned_into<"struct S #name { f: (#values), g: [#range] } #name::x()">(got, span, name, values, range);
+      EXPECT_EQ(fields(got), fields(want)) << n << " tokens, span " << span.id;
+    }
+  }
+}
+
 // A stream given up by the caller moves into the output only where its name
 // occurs once outside repetitions; every other use copies, so each
 // occurrence still sees every token.
@@ -473,7 +535,15 @@ TEST(QuoteHelpers, IdentifiersAndIndexLiterals) {
   EXPECT_TRUE(id.is_ident("Foo") && id.span.id == 8u);
   Token raw = make_ident("r#type", Span{2});
   EXPECT_TRUE(raw.is_ident() && raw.raw && raw.text == "type");
-  for (const char* bad : {"", "1x", "a-b", "r#", "a b"}) EXPECT_THROW((void)make_ident(bad), InternalError) << bad;
+  for (const char* bad : {"", "1x", "a-b", "r#", "a b", "9", "r#1", "a.b", "x`", "[a]", "a@", "r##a", "#a"}) {
+    EXPECT_THROW((void)make_ident(bad), InternalError) << bad;
+  }
+  for (const char* good : {"_", "a1", "_0", "Z", "zA_9", "r#_x", "r#r", "\xc3\xa9t\xc3\xa9", "a\xc3\xa9"}) {
+    const Token t = make_ident(good);
+    const std::string_view text(good);
+    const bool raw = text.starts_with("r#");
+    EXPECT_TRUE(t.is_ident() && t.raw == raw && t.text == (raw ? text.substr(2) : text)) << good;
+  }
 
   Token proj = format_ident(id.span, "__", id, "Projection");
   EXPECT_TRUE(proj.is_ident("__FooProjection") && proj.span.id == 8u);
